@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace korvane {
+
+// Base of every error that a handler may let pass; the dispatcher shows its message in the
+// error box.
+class Exception : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a decimal number.
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A failure of the serial port.
+class EComPort : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A file that cannot be created, opened, read or written.
+class EFileError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace korvane

@@ -1,0 +1,81 @@
+#include "app/main_form.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "app/handler_dispatch.h"
+
+namespace korvane {
+
+namespace {
+
+std::vector<std::string> ComPortItems() {
+  std::vector<std::string> items;
+  for (int n = 1; n <= 20; ++n) items.push_back("COM" + std::to_string(n));
+  return items;
+}
+
+std::vector<std::string> WidthItems() {
+  std::vector<std::string> items;
+  for (int bits = 1; bits <= 12; ++bits)
+    items.push_back(std::to_string(bits) + "bit (" + std::to_string(1 << bits) + ")");
+  return items;
+}
+
+}  // namespace
+
+std::string DesignWaveformText() {
+  std::string text;
+  for (int i = 0; i < 128; ++i) {
+    const double value = std::floor(2047.5 * (1.0 + std::sin(std::numbers::pi * i / 128.0)));
+    text += std::to_string(static_cast<int>(value)) + "\r\n";
+  }
+  return text;
+}
+
+TForm1::TForm1(AppServices& app)
+    : App(app),
+      // Places 0 to 3 in the order the user sees the tabs; the description has the last one
+      // in front until start-up brings the first.
+      PageControl1("PageControl1", {&TabSheet1, &TabSheet4, &TabSheet2, &TabSheet3}, 3),
+      CB_ComPort("CB_ComPort", ComPortItems(), 0),
+      ComPort(app),
+      M_Waveform("M_Waveform", DesignWaveformText()),
+      CB_Width("CB_Width", WidthItems(), 6) {
+  auto bind = [this](void (TForm1::*handler)(TObject*), TObject* sender) {
+    return [this, handler, sender] { RunHandler(App, [&] { (this->*handler)(sender); }); };
+  };
+  BtnOpen.OnClick = bind(&TForm1::BtnOpenClick, &BtnOpen);
+  BtnClose.OnClick = bind(&TForm1::BtnCloseClick, &BtnClose);
+  BtnWSend.OnClick = bind(&TForm1::BtnWSendClick, &BtnWSend);
+  BtnFSend.OnClick = bind(&TForm1::BtnFSendClick, &BtnFSend);
+  BtnASend.OnClick = bind(&TForm1::BtnASendClick, &BtnASend);
+  BtnOSend.OnClick = bind(&TForm1::BtnOSendClick, &BtnOSend);
+  SB_Frq.OnChange = bind(&TForm1::SB_FrqChange, &SB_Frq);
+  CB_Width.OnChange = bind(&TForm1::CB_WidthChange, &CB_Width);
+  M_Waveform.OnChange = bind(&TForm1::M_WaveformChange, &M_Waveform);
+  BtnCheck.OnClick = bind(&TForm1::BtnCheckClick, &BtnCheck);
+  BtnSave.OnClick = bind(&TForm1::BtnSaveClick, &BtnSave);
+  BtnLoad.OnClick = bind(&TForm1::BtnLoadClick, &BtnLoad);
+  BtnWaveSend.OnClick = bind(&TForm1::BtnWaveSendClick, &BtnWaveSend);
+  BtnDebug.OnClick = bind(&TForm1::BtnDebugClick, &BtnDebug);
+  BtnClr.OnClick = bind(&TForm1::BtnClrClick, &BtnClr);
+  // Not through the dispatcher: what the receiver lets pass is never shown; the port stops
+  // reception instead.
+  ComPort.OnRxChar = [this](int count) { ComPortRxChar(&ComPort, count); };
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::RaiseCreate() {
+  RunHandler(App, [this] { FormCreate(this); });
+}
+
+void TForm1::RaiseClose() {
+  RunHandler(App, [this] {
+    TCloseAction action = TCloseAction::caFree;
+    FormClose(this, action);
+  });
+}
+
+}  // namespace korvane

@@ -1,0 +1,31 @@
+#include "app/decimal_number.h"
+#include "app/main_form.h"
+
+namespace korvane {
+
+void TForm1::FormCreate(TObject*) {
+  const std::string exe = App.ExecutablePath();
+  AppPath = exe.substr(0, exe.find_last_of('/') + 1);
+  if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
+  MaxFrq = 50000.0;
+  ED_Max_Frq.SetText(ThreeDecimalText(MaxFrq));
+  ED_Max.SetText(ThreeDecimalText(MaxFrq));
+  Label15.SetCaption("1.0 - " + ThreeDecimalText(MaxFrq));
+  WaveBits = 7;
+  CB_Width.SetItemIndex(6);
+  ED_MaxItem.SetText("128");
+  RxLine.clear();
+  StatusBar1.SetPanelText(0, "Comport = closed");
+  PageControl1.ShowPage(0);
+  CheckWaveform();
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  try {
+    ComPort.Close();
+  } catch (const std::exception&) {
+    // The program ends either way; a failing close has nothing to tell the user.
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace korvane {
+
+// Maps a port name ("COM1" .. "COM20") to the device path that opening it uses; an empty
+// result means the name has no device.
+using ComPathResolver = std::function<std::string(const std::string& name)>;
+
+// The program's mapping: COMn is the virtual port /run/user/<uid>/korvane/COMn when that is
+// a symlink to a character device inside a directory owned by the user with mode 0700, and
+// /dev/ttyACM<n-1> otherwise.
+std::string ComDevicePath(const std::string& name);
+
+// The directory that holds the virtual ports of this user.
+std::string VirtualPortDir();
+
+}  // namespace korvane

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/app_services.h"
+#include "app/controls.h"
+#include "link/com_names.h"
+
+namespace korvane {
+
+// Serial port over POSIX termios: raw 115200 8N1, no flow control, DTR and RTS off, held
+// exclusively while open. A watcher thread waits for input and hands each
+// characters-received event to the user-interface thread, then waits until its handler has
+// returned. Every failure throws EComPort.
+class TComPortN : public TObject {
+ public:
+  explicit TComPortN(AppServices& app);
+  ~TComPortN() override;
+
+  // The name of the device; stored only while closed.
+  const std::string& Port() const { return port_; }
+  void SetPort(const std::string& name);
+  // How names map to devices; tests point a name at a pseudo-terminal.
+  ComPathResolver Resolver = ComDevicePath;
+
+  void Open();
+  void Close();
+  bool Connected() const;
+
+  // Writes count bytes, waiting for the device to take them; returns the number written.
+  int Write(const void* buffer, int count);
+  // Bytes waiting in the input buffer.
+  int InputCount();
+  // Reads at most count waiting bytes without waiting for more.
+  int Read(void* buffer, int count);
+
+  // The characters-received event: runs on the user-interface thread with the number of
+  // bytes waiting. An error it lets pass is not shown and stops reception until the port is
+  // closed and opened again.
+  std::function<void(int count)> OnRxChar;
+
+ private:
+  struct Impl;
+  AppServices& app_;
+  std::string port_ = "COM1";
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,35 @@
+#include <string>
+
+#include "app/main_form.h"
+
+namespace korvane {
+
+namespace {
+
+// The list or the width changed since the last check: save and upload wait for a new one.
+void MarkUnchecked(TForm1& form) {
+  form.ED_Status.SetText("? (please check Waveform)");
+  form.BtnCheck.SetEnabled(true);
+  form.BtnSave.SetEnabled(false);
+  form.BtnWaveSend.SetEnabled(false);
+}
+
+}  // namespace
+
+void TForm1::CB_WidthChange(TObject*) {
+  const int k = CB_Width.ItemIndex();
+  if (k >= 0 && k <= 11) {
+    WaveBits = k + 1;
+    ED_MaxItem.SetText(std::to_string(1 << WaveBits));
+  } else {
+    WaveBits = 0;
+    ED_MaxItem.SetText("0");
+  }
+  MarkUnchecked(*this);
+}
+
+void TForm1::M_WaveformChange(TObject*) {
+  MarkUnchecked(*this);
+}
+
+}  // namespace korvane
