@@ -13,7 +13,7 @@ void TControl::Notify() const {
   if (Observer) Observer();
 }
 
-void TLabel::SetCaption(const std::string& caption) {
+void TCaptionControl::SetCaption(const std::string& caption) {
   caption_ = caption;
   Notify();
 }

@@ -38,9 +38,10 @@ class TControl : public TObject {
   bool enabled_ = true;
 };
 
-class TLabel : public TControl {
+// A control that shows a caption: labels, tab sheets, buttons, check boxes, the LED.
+class TCaptionControl : public TControl {
  public:
-  TLabel(std::string name, std::string caption)
+  TCaptionControl(std::string name, std::string caption)
       : TControl(std::move(name)), caption_(std::move(caption)) {}
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
@@ -49,9 +50,14 @@ class TLabel : public TControl {
   std::string caption_;
 };
 
-class TTabSheet : public TLabel {
+class TLabel : public TCaptionControl {
  public:
-  using TLabel::TLabel;
+  using TCaptionControl::TCaptionControl;
+};
+
+class TTabSheet : public TCaptionControl {
+ public:
+  using TCaptionControl::TCaptionControl;
 };
 
 class TBevel : public TControl {
@@ -74,43 +80,32 @@ class TEdit : public TControl {
   bool readOnly_;
 };
 
-class TButton : public TControl {
+class TButton : public TCaptionControl {
  public:
-  TButton(std::string name, std::string caption)
-      : TControl(std::move(name)), caption_(std::move(caption)) {}
-  const std::string& Caption() const { return caption_; }
+  using TCaptionControl::TCaptionControl;
   std::function<void()> OnClick;
   // A click, Space or Enter; a disabled button raises nothing.
   void UserClick();
-
- private:
-  std::string caption_;
 };
 
-class TCheckBox : public TControl {
+class TCheckBox : public TCaptionControl {
  public:
-  TCheckBox(std::string name, std::string caption)
-      : TControl(std::move(name)), caption_(std::move(caption)) {}
-  const std::string& Caption() const { return caption_; }
+  using TCaptionControl::TCaptionControl;
   bool Checked() const { return checked_; }
   void UserSetChecked(bool checked);
 
  private:
-  std::string caption_;
   bool checked_ = false;
 };
 
 // The LED indicator: only the program changes Checked; it takes no user input at all.
-class TLedCheck : public TControl {
+class TLedCheck : public TCaptionControl {
  public:
-  TLedCheck(std::string name, std::string caption)
-      : TControl(std::move(name)), caption_(std::move(caption)) {}
-  const std::string& Caption() const { return caption_; }
+  using TCaptionControl::TCaptionControl;
   bool Checked() const { return checked_; }
   void SetChecked(bool checked);
 
  private:
-  std::string caption_;
   bool checked_ = false;
 };
 
