@@ -1,0 +1,35 @@
+#pragma once
+
+// The line protocol spoken with the generator: command keywords, reply texts and the texts
+// of the boxes that answer them. Every command line goes out followed by kLineEnd alone.
+
+namespace korvane::protocol {
+
+inline constexpr char kLineEnd = '\r';
+
+// Setting commands; each is followed by its argument.
+inline constexpr const char* kSetWave = "SET_WAVE=";
+inline constexpr const char* kSetFrq = "SET_FRQ=";
+inline constexpr const char* kSetAmp = "SET_AMP=";
+inline constexpr const char* kSetOff = "SET_OFF=";
+
+// The upload exchange, in the order it is sent.
+inline constexpr const char* kUserWaveWidth = "USER_WAVE_WIDTH=";
+inline constexpr const char* kUserWaveStart = "USER_WAVE_START";
+inline constexpr const char* kData = "DA=";
+inline constexpr const char* kUserWaveVerify = "USER_WAVE_VERIFY";
+inline constexpr const char* kVerifyData = "VF=";
+inline constexpr const char* kUserWaveStop = "USER_WAVE_STOP";
+
+// The generator's verdict on an upload, compared byte for byte.
+inline constexpr const char* kVerifyOk = "VERIFY=OK";
+inline constexpr const char* kVerifyErr = "VERIFY=ERR";
+
+// What the message box says for each verdict.
+inline constexpr const char* kVerifyOkBox = "Data Verify : ok";
+inline constexpr const char* kVerifyErrBox = "Data Verify : error";
+
+// The message box of a failed open.
+inline constexpr const char* kOpenFailedBox = "Error : cant open port";
+
+}  // namespace korvane::protocol
