@@ -13,6 +13,8 @@ using ComPathResolver = std::function<std::string(const std::string& name)>;
 // a symlink to a character device inside a directory owned by the user with mode 0700, and
 // /dev/ttyACM<n-1> otherwise.
 std::string ComDevicePath(const std::string& name);
+// The same mapping with the virtual ports looked up in virtualDir.
+std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name);
 
 // The directory that holds the virtual ports of this user.
 std::string VirtualPortDir();

@@ -28,6 +28,9 @@ class TComPortN : public TObject {
   void Open();
   void Close();
   bool Connected() const;
+  // True while the watcher thread waits for input: from a successful open until the close,
+  // the device's disappearance or an error inside OnRxChar.
+  bool Receiving() const;
 
   // Writes count bytes, waiting for the device to take them; returns the number written.
   int Write(const void* buffer, int count);

@@ -1,0 +1,46 @@
+#include "link/com_names.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvane {
+
+namespace {
+
+// n for "COM1" .. "COM20", written exactly so; 0 for every other name.
+int PortNumber(const std::string& name) {
+  for (int n = 1; n <= 20; ++n)
+    if (name == "COM" + std::to_string(n)) return n;
+  return 0;
+}
+
+// Only a directory that nobody else can write to may redirect a port name, and only to a
+// character device.
+bool IsVirtualPort(const std::string& dir, const std::string& link) {
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+      (info.st_mode & 07777) != 0700)
+    return false;
+  if (lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
+  return stat(link.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+}  // namespace
+
+std::string VirtualPortDir() {
+  return "/run/user/" + std::to_string(getuid()) + "/korvane";
+}
+
+std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name) {
+  const int n = PortNumber(name);
+  if (n == 0) return {};
+  const std::string link = virtualDir + "/" + name;
+  if (IsVirtualPort(virtualDir, link)) return link;
+  return "/dev/ttyACM" + std::to_string(n - 1);
+}
+
+std::string ComDevicePath(const std::string& name) {
+  return ComDevicePathIn(VirtualPortDir(), name);
+}
+
+}  // namespace korvane

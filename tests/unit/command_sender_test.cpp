@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "app/handler_dispatch.h"
+#include "app/main_form.h"
+#include "tests/support/headless_services.h"
+#include "tests/support/pty_peer.h"
+
+namespace korvane {
+namespace {
+
+class CommandSender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenOn(form, peer);
+    ASSERT_TRUE(form.LED_Comport.Checked());
+    app.passes = 0;
+  }
+
+  HeadlessServices app;
+  TForm1 form{app};
+  PtyPeer peer;
+};
+
+TEST_F(CommandSender, WritesTheLineAndACarriageReturnThenPauses) {
+  struct Case {
+    std::string line, wire;
+  };
+  const Case cases[] = {
+      {"HELP", std::string("\x48\x45\x4c\x50\x0d")},
+      {"SET_FRQ=100.0", "SET_FRQ=100.0\r"},
+      // A character outside ASCII goes out as its one byte.
+      {"A\xe4"
+       "B",
+       "A\xe4"
+       "B\r"},
+  };
+  for (const Case& c : cases) {
+    app.passes = 0;
+    form.SendCmd(c.line);
+    EXPECT_EQ(app.passes, 10001) << c.line;
+    EXPECT_EQ(peer.ReadExactly(c.wire.size()), c.wire) << c.line;
+    EXPECT_EQ(peer.Read(), "") << c.line;
+  }
+  EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(CommandSender, DropsAnEmptyLineAndEveryLineWhileTheFlagIsOff) {
+  form.SendCmd("");
+  EXPECT_EQ(app.passes, 0);
+  // The flag, not the port, decides: with the port still open nothing goes out.
+  form.LED_Comport.SetChecked(false);
+  form.SendCmd("HELP");
+  EXPECT_EQ(app.passes, 0);
+  EXPECT_EQ(peer.Read(std::chrono::milliseconds(50)), "");
+  EXPECT_TRUE(app.messages.empty());
+  EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(CommandSender, ALineSentInsideThePauseGoesOutBetweenTwoLinesOfTheSequence) {
+  int nested = 0;
+  app.onPass = [&] {
+    // The user clicks during the first line's pause, twice at different passes.
+    if (app.passes == 10 || app.passes == 20) {
+      ++nested;
+      form.SendCmd("SET_AMP=5");
+    }
+  };
+  form.SendCmd("USER_WAVE_START");
+  app.onPass = nullptr;
+  form.SendCmd("DA=1");
+  const std::string wire = "USER_WAVE_START\rSET_AMP=5\rSET_AMP=5\rDA=1\r";
+  EXPECT_EQ(peer.ReadExactly(wire.size()), wire);
+  EXPECT_EQ(nested, 2);
+  // Each nested line runs its own full pause inside the outer one.
+  EXPECT_EQ(app.passes, 4 * 10001);
+}
+
+TEST_F(CommandSender, AWriteAfterTheCloseFailsAndReachesNoDescriptor) {
+  // Closing the window closes the port but leaves the flag on; a later line must fail
+  // rather than land on whatever reuses the number.
+  form.RaiseClose();
+  ASSERT_TRUE(form.LED_Comport.Checked());
+  ASSERT_FALSE(form.ComPort.Connected());
+  // Its slave end takes the lowest free numbers, the port's old one among them.
+  PtyPeer other;
+  RunHandler(app, [&] { form.SendCmd("HELP"); });
+  ASSERT_EQ(app.errors.size(), 1u);
+  EXPECT_EQ(app.errors[0], "WriteFile function failed (win error code: 9)");
+  EXPECT_EQ(app.passes, 1) << "only the error box's own pass: no pause";
+  EXPECT_EQ(other.Read(std::chrono::milliseconds(50)), "");
+}
+
+}  // namespace
+}  // namespace korvane
