@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "app/errors.h"
+#include "app/main_form.h"
+#include "tests/support/headless_services.h"
+#include "tests/support/pty_peer.h"
+
+namespace korvane {
+namespace {
+
+const std::string kOkBox = "Data Verify : ok";
+const std::string kErrBox = "Data Verify : error";
+
+class ReplyReceiver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenOn(form, peer);
+    ASSERT_TRUE(form.ComPort.Connected());
+    form.CB_RX.UserSetChecked(true);
+    // The form's own binding, counting what each event took from the port.
+    form.ComPort.OnRxChar = [this](int count) {
+      const int before = form.ComPort.InputCount();
+      form.ComPortRxChar(&form.ComPort, count);
+      consumed += static_cast<size_t>(before - form.ComPort.InputCount());
+    };
+  }
+
+  // The board sends bytes; returns once the receiver has taken every one of them. The
+  // count taken on entry is what the receiver reads, as long as one piece is in flight.
+  void Feed(const std::string& bytes) {
+    peer.Write(bytes);
+    fed += bytes.size();
+    ASSERT_TRUE(app.RunUntil([&] { return consumed == fed; })) << "stuck at " << consumed;
+  }
+
+  // Passes of event processing until the port holds at least n unread bytes.
+  bool WaitUnread(int n) {
+    return app.RunUntil([&] { return form.ComPort.InputCount() >= n; });
+  }
+
+  HeadlessServices app;
+  TForm1 form{app};
+  PtyPeer peer;
+  size_t fed = 0, consumed = 0;
+};
+
+TEST_F(ReplyReceiver, FramesLinesAsTheBoardSendsThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> pieces;  // each in an event of its own
+    std::vector<std::string> listed;
+    std::vector<std::string> boxes;
+    std::string left;  // what RxLine holds afterwards
+  };
+  // Pieces well under the terminal's input buffer, so each one arrives whole.
+  const std::string piece(1000, 'x');
+  const std::string longLine(5000, 'x');
+  const char noise[] =
+      "\x01V\tE\x7fR\xff"
+      "IFY=OK\0\x1f\r";
+  const Case cases[] = {
+      {"a verdict", {"VERIFY=OK\r"}, {"VERIFY=OK"}, {kOkBox}, ""},
+      {"in pieces", {"VERI", "FY=E", "RR\r"}, {"VERIFY=ERR"}, {kErrBox}, ""},
+      {"CR LF", {"VERIFY=OK\r\n", "NEXT\r"}, {"VERIFY=OK", "NEXT"}, {kOkBox}, ""},
+      {"LF inside a line", {"VERIFY=\nOK\r"}, {"VERIFY=OK"}, {kOkBox}, ""},
+      {"two CRs", {"A\r\r", "\rB\r"}, {"A", "B"}, {}, ""},
+      {"non-printable bytes", {std::string(noise, sizeof noise - 1)}, {"VERIFY=OK"}, {kOkBox}, ""},
+      {"case and spaces",
+       {"verify=ok\r VERIFY=OK\rVERIFY=OK \rVERIFY=OKAY\rVERIFY=err\r"},
+       {"verify=ok", " VERIFY=OK", "VERIFY=OK ", "VERIFY=OKAY", "VERIFY=err"},
+       {},
+       ""},
+      {"LF alone ends nothing", {"OK\n", "VERIFY=OK\n"}, {}, {}, "OKVERIFY=OK"},
+      {"a long line", {piece, piece, piece, piece, piece, "\r"}, {longLine}, {}, ""},
+      {"a line left open", {"HELP\rVERIFY="}, {"HELP"}, {}, "VERIFY="},
+  };
+  for (const Case& c : cases) {
+    form.RxLine.clear();
+    form.LB_RX.Clear();
+    app.messages.clear();
+    for (const std::string& bytes : c.pieces) Feed(bytes);
+    EXPECT_EQ(form.LB_RX.Items(), c.listed) << c.what;
+    EXPECT_EQ(app.messages, c.boxes) << c.what;
+    EXPECT_EQ(form.RxLine, c.left) << c.what;
+  }
+  EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(ReplyReceiver, ListsOnlyWhileLoggingIsOnButEvaluatesAlways) {
+  form.CB_RX.UserSetChecked(false);
+  Feed("VERIFY=OK\rFIRST\r");
+  EXPECT_TRUE(form.LB_RX.Items().empty());
+  EXPECT_EQ(app.messages, std::vector<std::string>{kOkBox});
+  form.CB_RX.UserSetChecked(true);
+  Feed("SECOND\r");
+  EXPECT_EQ(form.LB_RX.Items(), std::vector<std::string>{"SECOND"});
+}
+
+TEST_F(ReplyReceiver, TwoVerdictsInOneEventGiveTwoBoxesInOrder) {
+  std::vector<std::string> whileOpen;
+  app.onBox = [&](const std::string& text) {
+    // Listed first, evaluated after; the line stays until the box is closed.
+    whileOpen.push_back(text + " | " + form.RxLine + " | " +
+                        std::to_string(form.LB_RX.Items().size()));
+  };
+  Feed("VERIFY=OK\rVERIFY=ERR\r");
+  EXPECT_EQ(whileOpen,
+            (std::vector<std::string>{kOkBox + " | VERIFY=OK | 1", kErrBox + " | VERIFY=ERR | 2"}));
+  EXPECT_EQ(form.RxLine, "");
+}
+
+TEST_F(ReplyReceiver, BytesArrivingWhileABoxIsOpenAreHandledAfterItCloses) {
+  bool listedWhileOpen = false;
+  app.onBox = [&](const std::string&) {
+    if (app.messages.size() > 1) return;
+    peer.Write("LATE\r");
+    ASSERT_TRUE(WaitUnread(5));
+    for (int i = 0; i < 100; ++i) app.ProcessMessages();
+    listedWhileOpen = form.LB_RX.Items().size() > 1;
+  };
+  peer.Write("VERIFY=OK\r");
+  // Nothing more is sent: the waiting bytes come by themselves once the box has closed.
+  ASSERT_TRUE(app.RunUntil([&] { return form.LB_RX.Items().size() == 2; }));
+  EXPECT_FALSE(listedWhileOpen);
+  EXPECT_EQ(form.LB_RX.Items(), (std::vector<std::string>{"VERIFY=OK", "LATE"}));
+  EXPECT_EQ(app.messages, std::vector<std::string>{kOkBox});
+}
+
+TEST_F(ReplyReceiver, AnErrorInsideTheHandlerStopsReceptionUntilTheNextOpen) {
+  app.onBox = [](const std::string&) { throw Exception("box failed"); };
+  peer.Write("VERIFY=OK\r");
+  ASSERT_TRUE(app.RunUntil([&] { return !form.ComPort.Receiving(); }));
+  EXPECT_TRUE(app.errors.empty()) << "the error is not shown";
+  EXPECT_EQ(form.LB_RX.Items(), std::vector<std::string>{"VERIFY=OK"});
+  EXPECT_EQ(form.RxLine, "VERIFY=OK") << "keeps what it held";
+
+  app.onBox = nullptr;
+  peer.Write("IGNORED\r");
+  ASSERT_TRUE(WaitUnread(8));
+  for (int i = 0; i < 100; ++i) app.ProcessMessages();
+  EXPECT_EQ(form.LB_RX.Items().size(), 1u);
+
+  form.BtnClose.UserClick();
+  form.BtnOpen.UserClick();
+  ASSERT_TRUE(form.ComPort.Receiving());
+  EXPECT_EQ(form.RxLine, "");
+  peer.Write("AGAIN\r");
+  ASSERT_TRUE(app.RunUntil([&] { return form.LB_RX.Items().size() == 2; }));
+  EXPECT_EQ(form.LB_RX.Items().back(), "AGAIN");
+}
+
+}  // namespace
+}  // namespace korvane
