@@ -1,0 +1,21 @@
+#include "ui/bevel_line.h"
+
+#include <QPainter>
+
+namespace korvane {
+
+BevelLine::BevelLine(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void BevelLine::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int bottom = height() - 1;
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(0, bottom - 1, width() - 1, bottom - 1);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(0, bottom, width() - 1, bottom);
+}
+
+}  // namespace korvane

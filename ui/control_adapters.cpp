@@ -1,0 +1,202 @@
+#include "ui/control_adapters.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+#include "ui/latin1.h"
+#include "ui/observe.h"
+#include "ui/row_height_delegate.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kItemHeight = 20;
+
+// Replaces a line edit's text only when it differs, keeping the cursor where it was.
+void ShowText(QLineEdit* edit, const QString& text) {
+  if (edit->text() == text) return;
+  const int cursor = edit->cursorPosition();
+  edit->setText(text);
+  edit->setCursorPosition(std::min(cursor, static_cast<int>(text.size())));
+}
+
+// The memo's text with "\n" between lines. The raw text keeps no-break spaces, which
+// toPlainText() would turn into blanks.
+QString MemoText(const QPlainTextEdit* memo) {
+  QString text = memo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+  return text;
+}
+
+void ShowMemoText(QPlainTextEdit* memo, const std::string& modelText) {
+  const QString text = FromLatin1(modelText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (MemoText(memo) == text) return;
+  const int cursor = memo->textCursor().position();
+  memo->setPlainText(text);
+  QTextCursor restored = memo->textCursor();
+  restored.setPosition(std::min(cursor, memo->document()->characterCount() - 1));
+  memo->setTextCursor(restored);
+}
+
+}  // namespace
+
+QLabel* MakeLabel(TLabel& label, QWidget* parent) {
+  auto* w = new QLabel(parent);
+  w->setTextFormat(Qt::PlainText);
+  Observe(label, w, [&label, w] {
+    // The label fits its size to its caption: it grows or shrinks with the text.
+    const QString text = FromLatin1(label.Caption());
+    const QFontMetrics metrics(w->font());
+    const int grow = metrics.horizontalAdvance(text) - metrics.horizontalAdvance(w->text());
+    w->setText(text);
+    w->resize(w->width() + grow, w->height());
+  });
+  return w;
+}
+
+QLineEdit* MakeEdit(TEdit& edit, QWidget* parent) {
+  auto* w = new QLineEdit(parent);
+  w->setReadOnly(edit.ReadOnly());
+  if (edit.ReadOnly()) {
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, kSilver);
+    w->setPalette(palette);
+  }
+  Observe(edit, w, [&edit, w] { ShowText(w, FromLatin1(edit.Text())); });
+  QObject::connect(w, &QLineEdit::textEdited, w, [&edit, w](const QString& text) {
+    edit.UserSetText(ToLatin1(text));
+    ShowText(w, FromLatin1(edit.Text()));  // "?" where Latin-1 has no character
+  });
+  return w;
+}
+
+QPushButton* MakeButton(TButton& button, QWidget* parent) {
+  auto* w = new QPushButton(parent);
+  w->setAutoDefault(true);  // Enter clicks the focused button
+  Observe(button, w, [&button, w] { w->setText(FromLatin1(button.Caption())); });
+  QObject::connect(w, &QPushButton::clicked, w, [&button] { button.UserClick(); });
+  return w;
+}
+
+QCheckBox* MakeCheckBox(TCheckBox& box, QWidget* parent) {
+  auto* w = new QCheckBox(parent);
+  Observe(box, w, [&box, w] {
+    w->setText(FromLatin1(box.Caption()));
+    w->setChecked(box.Checked());
+  });
+  QObject::connect(w, &QCheckBox::clicked, w,
+                   [&box](bool checked) { box.UserSetChecked(checked); });
+  return w;
+}
+
+QPlainTextEdit* MakeMemo(TMemo& memo, QWidget* parent) {
+  auto* w = new QPlainTextEdit(parent);
+  w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  w->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  w->setTabChangesFocus(true);
+  Observe(memo, w, [&memo, w] { ShowMemoText(w, memo.Text()); });
+  QObject::connect(w, &QPlainTextEdit::textChanged, w, [&memo, w] {
+    memo.UserSetText(ToLatin1(MemoText(w)));
+    const QSignalBlocker blocker(w);
+    ShowMemoText(w, memo.Text());  // "?" where Latin-1 has no character
+  });
+  return w;
+}
+
+QListWidget* MakeListBox(TListBox& list, QWidget* parent) {
+  auto* w = new QListWidget(parent);
+  w->setItemDelegate(new RowHeightDelegate(kItemHeight, w));
+  w->setUniformItemSizes(true);
+  Observe(list, w, [&list, w] {
+    // The model only appends and clears, so the widget's items are always a prefix.
+    const auto& items = list.Items();
+    if (static_cast<size_t>(w->count()) > items.size()) w->clear();
+    for (size_t i = w->count(); i < items.size(); ++i) w->addItem(FromLatin1(items[i]));
+  });
+  return w;
+}
+
+QScrollBar* MakeScrollBar(TScrollBar& bar, QWidget* parent) {
+  auto* w = new QScrollBar(Qt::Horizontal, parent);
+  w->setRange(bar.Min(), bar.Max());
+  w->setSingleStep(bar.SmallChange());
+  w->setPageStep(bar.LargeChange());
+  w->setFocusPolicy(Qt::StrongFocus);
+  Observe(bar, w, [&bar, w] { w->setValue(bar.Position()); });
+  QObject::connect(w, &QScrollBar::valueChanged, w,
+                   [&bar](int value) { bar.UserSetPosition(value); });
+  return w;
+}
+
+QProgressBar* MakeProgressBar(TProgressBar& bar, QWidget* parent) {
+  auto* w = new QProgressBar(parent);
+  w->setTextVisible(false);
+  Observe(bar, w, [&bar, w] {
+    w->setRange(bar.Min(), bar.Max());
+    w->setValue(bar.Position());
+  });
+  return w;
+}
+
+LedCheck* MakeLed(TLedCheck& led, QWidget* parent) {
+  auto* w = new LedCheck(parent);
+  Observe(led, w, [&led, w] {
+    w->SetCaption(FromLatin1(led.Caption()));
+    w->SetChecked(led.Checked());
+  });
+  return w;
+}
+
+BevelLine* MakeBevel(TBevel& bevel, QWidget* parent) {
+  auto* w = new BevelLine(parent);
+  Observe(bevel, w, [] {});
+  return w;
+}
+
+QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent) {
+  auto* w = new QStatusBar(parent);
+  w->setSizeGripEnabled(true);
+  auto* panels = new QWidget(w);
+  auto* row = new QHBoxLayout(panels);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  std::array<QLabel*, 3> labels{};
+  const int widths[] = {150, 200, 0};  // the last panel takes the rest
+  for (size_t i = 0; i < labels.size(); ++i) {
+    labels[i] = new QLabel(panels);
+    labels[i]->setObjectName(QStringLiteral("%1_Panel%2").arg(bar.Name().c_str()).arg(i + 1));
+    labels[i]->setTextFormat(Qt::PlainText);
+    labels[i]->setAlignment(Qt::AlignCenter);
+    labels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (widths[i] > 0) labels[i]->setFixedWidth(widths[i]);
+    labels[i]->setMinimumWidth(1);
+    row->addWidget(labels[i], widths[i] > 0 ? 0 : 1);
+  }
+  w->addWidget(panels, 1);
+  Observe(bar, w, [&bar, labels] {
+    for (size_t i = 0; i < labels.size(); ++i)
+      labels[i]->setText(FromLatin1(bar.PanelText(static_cast<int>(i))));
+  });
+  return w;
+}
+
+QTabWidget* MakePageControl(TPageControl& pages, QWidget* parent) {
+  auto* w = new QTabWidget(parent);
+  for (TTabSheet* sheet : pages.Pages()) {
+    auto* page = new QWidget(w);
+    const int index = w->addTab(page, QString());
+    Observe(*sheet, page,
+            [sheet, w, index] { w->setTabText(index, FromLatin1(sheet->Caption())); });
+  }
+  Observe(pages, w, [&pages, w] { w->setCurrentIndex(pages.ActivePageIndex()); });
+  QObject::connect(w, &QTabWidget::currentChanged, w,
+                   [&pages](int place) { pages.UserShowPage(place); });
+  return w;
+}
+
+}  // namespace korvane

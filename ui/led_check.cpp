@@ -1,0 +1,54 @@
+#include "ui/led_check.h"
+
+#include <QPainter>
+
+#include "ui/fonts.h"
+
+namespace korvane {
+
+LedCheck::LedCheck(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setFont(ArialFont(11));
+  setAutoFillBackground(true);
+}
+
+QColor LedCheck::LampColor(bool checked) {
+  const QColor lime(0, 255, 0);
+  if (checked) return lime;
+  return QColor(lime.red() & 0x60, lime.green() & 0x60, lime.blue() & 0x60);
+}
+
+void LedCheck::SetChecked(bool checked) {
+  if (checked == checked_) return;
+  checked_ = checked;
+  repaint();  // at once: the lamp is the visible connection flag
+}
+
+void LedCheck::SetCaption(const QString& caption) {
+  caption_ = caption;
+  update();
+}
+
+void LedCheck::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const int top = (height() - kLampSize) / 2;
+  const QRect lamp(top, top, kLampSize, kLampSize);
+  // Outside in: a frame in the button face, a raised bevel, a black outline, the lamp.
+  painter.fillRect(lamp, palette().color(QPalette::Button));
+  const QRect bevel = lamp.adjusted(1, 1, -1, -1);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawLine(bevel.topLeft(), bevel.topRight());
+  painter.drawLine(bevel.topLeft(), bevel.bottomLeft());
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawLine(bevel.bottomLeft(), bevel.bottomRight());
+  painter.drawLine(bevel.topRight(), bevel.bottomRight());
+  const QRect square = bevel.adjusted(1, 1, -1, -1);
+  painter.fillRect(square, Qt::black);
+  painter.fillRect(square.adjusted(1, 1, -1, -1), LampColor(checked_));
+
+  painter.setPen(Qt::black);
+  const QRect text(lamp.right() + 5, 0, width() - lamp.right() - 5, height());
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, caption_);
+}
+
+}  // namespace korvane

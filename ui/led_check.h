@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace korvane {
+
+// The LED indicator: a 16 x 16 square lamp at the left, vertically centred, and its caption
+// to the right. It only shows a state; it takes no mouse or keyboard input.
+class LedCheck : public QWidget {
+ public:
+  explicit LedCheck(QWidget* parent = nullptr);
+  bool Checked() const { return checked_; }
+  void SetChecked(bool checked);
+  void SetCaption(const QString& caption);
+
+  // Lime when checked; unchecked, each channel masked with 0x60: dark green.
+  static QColor LampColor(bool checked);
+  static constexpr int kLampSize = 16;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool checked_ = false;
+  QString caption_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QScrollArea>
+
+#include "app/main_form.h"
+
+namespace korvane {
+
+// The window of the model TForm1: every control at its place, inside a scroll area so that a
+// smaller window scrolls instead of moving anything. The form must outlive the window.
+class MainWindow : public QMainWindow {
+ public:
+  explicit MainWindow(TForm1& form);
+
+  static constexpr int kClientWidth = 545;
+  static constexpr int kClientHeight = 375;
+  static constexpr int kStatusBarHeight = 23;
+
+  QScrollArea* Scroller() const { return scroller_; }
+
+ protected:
+  // The user closes the window: OnClose, then the window goes and the program ends.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  TForm1& form_;
+  QScrollArea* scroller_;
+};
+
+}  // namespace korvane
