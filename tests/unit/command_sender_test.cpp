@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
 #include "tests/support/headless_services.h"
@@ -73,6 +75,39 @@ TEST_F(CommandSender, ALineSentInsideThePauseGoesOutBetweenTwoLinesOfTheSequence
   EXPECT_EQ(nested, 2);
   // Each nested line runs its own full pause inside the outer one.
   EXPECT_EQ(app.passes, 4 * 10001);
+}
+
+TEST_F(CommandSender, ADeviceThatVanishesMidLineEndsTheHandlerWithOneErrorBox) {
+  // Longer than the terminal buffers, so the line is still going out when the board
+  // goes; the board reads the first part and is then unplugged.
+  const std::string line = "SET_FRQ=" + std::string(40000, '7');
+  std::string seen;
+  std::thread board([&] {
+    seen = peer.ReadExactly(100);
+    peer.Hangup();
+  });
+  bool reachedTheEnd = false;
+  RunHandler(app, [&] {
+    form.SendCmd(line);
+    reachedTheEnd = true;
+    form.SendCmd("SET_AMP=1");
+  });
+  board.join();
+  // The bytes before it are on the wire, the rest and the carriage return are not.
+  ASSERT_GE(seen.size(), 100u);
+  EXPECT_LT(seen.size(), line.size());
+  EXPECT_EQ(seen, line.substr(0, seen.size()));
+  EXPECT_FALSE(reachedTheEnd);
+  EXPECT_EQ(app.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
+  EXPECT_LT(app.passes, 10001) << "no pause after the failed line";
+  EXPECT_TRUE(form.LED_Comport.Checked());
+  EXPECT_TRUE(form.ComPort.Connected());
+  ASSERT_TRUE(app.RunUntil([&] { return !form.ComPort.Receiving(); }));
+  // Every later line fails in the same way until the user closes.
+  RunHandler(app, [&] { form.SendCmd("HELP"); });
+  EXPECT_EQ(app.errors.size(), 2u);
+  form.BtnClose.UserClick();
+  EXPECT_FALSE(form.LED_Comport.Checked());
 }
 
 TEST_F(CommandSender, AWriteAfterTheCloseFailsAndReachesNoDescriptor) {
