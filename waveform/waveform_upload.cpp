@@ -1,0 +1,97 @@
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "link/protocol.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kUploadingStatus = "please wait...";
+constexpr const char* kPortClosedBox = "Error : port closed";
+
+// What an upload sends: the width and the lines as they passed the check. Edits, width
+// changes and loads made during the upload's pauses never reach the wire.
+struct Upload {
+  int32_t bits;
+  std::vector<std::string> lines;
+};
+
+Upload TakeUpload(const TForm1& form) {
+  Upload upload{form.WaveBits, {}};
+  const int n = form.M_Waveform.LineCount();
+  upload.lines.reserve(n);
+  for (int i = 0; i < n; ++i) upload.lines.push_back(form.M_Waveform.Line(i));
+  return upload;
+}
+
+// Sends the 2n + 4 lines of the upload exchange, moving PB1 before every data and
+// verify-data line. Returns false, having sent no further line, once the connection flag
+// is off: a line that SendCmd would drop must not count as sent.
+bool SendUpload(TForm1& form, const Upload& upload) {
+  const int n = static_cast<int>(upload.lines.size());
+  // The bar moves only for a line that goes out.
+  auto send = [&form](const std::string& line, int position = -1) {
+    if (!form.LED_Comport.Checked()) return false;
+    if (position >= 0) form.PB1.SetPosition(position);
+    form.SendCmd(line);
+    return true;
+  };
+  auto sendSamples = [&](const char* keyword, int firstPosition) {
+    for (int i = 0; i < n; ++i)
+      if (!send(keyword + upload.lines[i], firstPosition + i)) return false;
+    return true;
+  };
+  form.PB1.SetMax(2 * n + 2);
+  return send(protocol::kUserWaveWidth + std::to_string(upload.bits)) &&
+         send(protocol::kUserWaveStart) && sendSamples(protocol::kData, 0) &&
+         send(protocol::kUserWaveVerify) && sendSamples(protocol::kVerifyData, n) &&
+         send(protocol::kUserWaveStop);
+}
+
+// The end of an upload gives back "OK" only if nothing changed the status meanwhile: a list
+// edited during the upload stays unchecked.
+void EndUpload(TForm1& form) {
+  if (form.ED_Status.Text() == kUploadingStatus) form.ED_Status.SetText("OK");
+}
+
+// Holds the one-upload-at-a-time flag for one upload, whichever way it ends.
+class RunningUpload {
+ public:
+  explicit RunningUpload(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningUpload() { flag_ = false; }
+  RunningUpload(const RunningUpload&) = delete;
+  RunningUpload& operator=(const RunningUpload&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+void TForm1::BtnWaveSendClick(TObject*) {
+  // A check during an upload's pause can enable the button and write "OK" again; the
+  // running upload still keeps a second one out.
+  if (uploadRunning_ || ED_Status.Text() != "OK") return;
+  const Upload upload = TakeUpload(*this);
+  bool sentAll = false;
+  {
+    const RunningUpload running(uploadRunning_);
+    ED_Status.SetText(kUploadingStatus);
+    // Lets the window show the new status before the first line goes out.
+    App.ProcessMessages();
+    try {
+      sentAll = SendUpload(*this, upload);
+    } catch (...) {
+      // A failed write ends the handler in the error box; the status must not stay at
+      // "please wait..." for good, or the user could never retry.
+      EndUpload(*this);
+      throw;
+    }
+    EndUpload(*this);
+  }
+  if (!sentAll) App.ShowMessage(kPortClosedBox);
+}
+
+}  // namespace korvane
