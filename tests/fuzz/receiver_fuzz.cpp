@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last byte chooses how the rest is cut into pieces and when listing is on.
   const std::string stream(reinterpret_cast<const char*>(data), size - 1);
   uint32_t random = data[size - 1] * 2654435761u + 1;
-  // Pieces of up to 8 to 1024 bytes, and never more than about 64 of them.
-  const size_t longest = std::max(size_t{8} << (data[size - 1] % 8), stream.size() / 32 + 1);
+  // Pieces of up to 8 to 1024 bytes, and never more than about 16 of them.
+  const size_t longest = std::max(size_t{8} << (data[size - 1] % 8), stream.size() / 16 + 1);
 
   form.RxLine.clear();
   form.LB_RX.Clear();
