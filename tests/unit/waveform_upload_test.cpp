@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,12 +12,12 @@
 #include "app/main_form.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/pty_peer.h"
+#include "tests/support/wire_mark.h"
 
 namespace korvane {
 namespace {
 
 constexpr const char* kUnchecked = "? (please check Waveform)";
-constexpr const char* kMarker = "MARK";
 
 std::vector<std::string> MemoLines(const TMemo& memo) {
   std::vector<std::string> lines;
@@ -46,19 +45,6 @@ class WaveformUpload : public testing::Test {
   void Open(PtyPeer& on) {
     OpenOn(form, on);
     ASSERT_TRUE(form.LED_Comport.Checked());
-  }
-
-  // Everything the board has received since the last call: a marker line goes out last, so
-  // reading up to it leaves nothing in flight.
-  std::string Received(PtyPeer& from) {
-    form.SendCmd(kMarker);
-    const std::string end = std::string(kMarker) + "\r";
-    std::string wire;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!wire.ends_with(end) && std::chrono::steady_clock::now() < limit)
-      wire += from.Read(std::chrono::milliseconds(10));
-    EXPECT_TRUE(wire.ends_with(end)) << "the marker never arrived";
-    return wire.substr(0, wire.size() - std::min(wire.size(), end.size()));
   }
 
   // Runs action once, from inside the pass with that number, counted from the click.
@@ -90,7 +76,7 @@ TEST_F(WaveformUpload, SendsTheDesignListWithWriteThenVerify) {
   AtPass(1, [&] { statusDuring = form.ED_Status.Text(); });
   form.BtnWaveSend.UserClick();
 
-  const std::string wire = Received(peer);
+  const std::string wire = SentBeforeMark(form, peer);
   EXPECT_EQ(wire, UploadWire(7, design));
   EXPECT_EQ(std::count(wire.begin(), wire.end(), '\r'), 260);
   EXPECT_TRUE(wire.starts_with("USER_WAVE_WIDTH=7\rUSER_WAVE_START\rDA=2047\rDA=2097\r"));
@@ -117,7 +103,7 @@ TEST_F(WaveformUpload, SendsAOneLineListWithItsLeadingZeros) {
   positions.clear();
   form.BtnWaveSend.UserClick();
 
-  EXPECT_EQ(Received(peer),
+  EXPECT_EQ(SentBeforeMark(form, peer),
             "USER_WAVE_WIDTH=7\rUSER_WAVE_START\rDA=0099\rUSER_WAVE_VERIFY\rVF=0099\r"
             "USER_WAVE_STOP\r");
   EXPECT_EQ(form.PB1.Max(), 4);
@@ -142,7 +128,7 @@ TEST_F(WaveformUpload, SendsNothingUnlessTheListHasPassedTheCheck) {
     positions.clear();
     // Straight to the handler: its own test of the status, not the disabled button, refuses.
     form.BtnWaveSendClick(&form.BtnWaveSend);
-    EXPECT_EQ(Received(peer), "") << c.list;
+    EXPECT_EQ(SentBeforeMark(form, peer), "") << c.list;
     EXPECT_EQ(form.ED_Status.Text(), c.status);
     EXPECT_TRUE(positions.empty());
   }
@@ -160,11 +146,11 @@ TEST_F(WaveformUpload, AClickDuringAnUploadStartsNoSecondOne) {
     form.BtnWaveSend.UserClick();
   });
   form.BtnWaveSend.UserClick();
-  EXPECT_EQ(Received(peer), UploadWire(7, design));
+  EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
   // Once the first upload has ended a new click uploads the new list.
   app.onPass = nullptr;
   form.BtnWaveSend.UserClick();
-  EXPECT_EQ(Received(peer), UploadWire(7, {"1", "2"}));
+  EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, {"1", "2"}));
 }
 
 struct ChangeDuringUpload {
@@ -191,7 +177,7 @@ TEST_P(ChangesDuringAnUpload, NeverReachTheWire) {
   form.BtnWaveSend.UserClick();
   std::filesystem::remove(file);
 
-  EXPECT_EQ(Received(peer), UploadWire(7, design));
+  EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
   EXPECT_EQ(form.ED_Status.Text(), GetParam().statusAfter);
   EXPECT_TRUE(app.errors.empty());
 }
@@ -215,7 +201,7 @@ TEST_F(WaveformUpload, AListChangedDuringTheUploadStaysUnchecked) {
   Open(peer);
   AtPass(InPauseOfLine(50), [&] { form.M_Waveform.UserSetText("1\r\n2\r\n"); });
   form.BtnWaveSend.UserClick();
-  Received(peer);
+  SentBeforeMark(form, peer);
   EXPECT_EQ(form.ED_Status.Text(), kUnchecked);
   EXPECT_TRUE(form.BtnCheck.Enabled());
   EXPECT_FALSE(form.BtnSave.Enabled());
@@ -226,7 +212,7 @@ TEST_F(WaveformUpload, AListChangedDuringTheUploadStaysUnchecked) {
   form.BtnSaveClick(&form.BtnSave);
   EXPECT_TRUE(app.dialogs.empty());
   form.BtnWaveSendClick(&form.BtnWaveSend);
-  EXPECT_EQ(Received(peer), "");
+  EXPECT_EQ(SentBeforeMark(form, peer), "");
 }
 
 TEST_F(WaveformUpload, WithThePortClosedItSaysSoAndSendsNothing) {
@@ -239,7 +225,7 @@ TEST_F(WaveformUpload, WithThePortClosedItSaysSoAndSendsNothing) {
   // Nothing was sent: the board gets the whole list once the port is open.
   Open(peer);
   form.BtnWaveSend.UserClick();
-  EXPECT_EQ(Received(peer), UploadWire(7, design));
+  EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
 }
 
 TEST_F(WaveformUpload, APortClosedDuringTheUploadStopsIt) {
@@ -262,7 +248,7 @@ TEST_F(WaveformUpload, APortClosedDuringTheUploadStopsIt) {
   app.onPass = nullptr;
   Open(peer);
   form.BtnWaveSend.UserClick();
-  EXPECT_EQ(Received(peer), UploadWire(7, design));
+  EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
 }
 
 TEST_F(WaveformUpload, AWriteErrorEndsInTheErrorBoxAndTheUserCanRetry) {
@@ -281,7 +267,7 @@ TEST_F(WaveformUpload, AWriteErrorEndsInTheErrorBoxAndTheUserCanRetry) {
   PtyPeer second;
   Open(second);
   form.BtnWaveSend.UserClick();
-  EXPECT_EQ(Received(second), UploadWire(7, design));
+  EXPECT_EQ(SentBeforeMark(form, second), UploadWire(7, design));
   EXPECT_EQ(app.errors.size(), 1u);
 }
 
