@@ -1,0 +1,125 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "app/handler_dispatch.h"
+#include "app/main_form.h"
+#include "link/com_names.h"
+#include "tests/support/headless_services.h"
+#include "tests/support/sim_process.h"
+
+namespace korvane {
+namespace {
+
+// The program's core against korvane-sim, reached through the real port names. Each test
+// registers a port of its own, so tests can run side by side.
+class SimSession : public ::testing::Test {
+ protected:
+  void Start(int com, std::vector<std::string> options = {}) {
+    options.insert(options.begin(), {"--com", std::to_string(com)});
+    sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, options);
+    form.RaiseCreate();
+    form.CB_RX.UserSetChecked(true);
+    form.CB_ComPort.UserPick(com - 1);
+    form.BtnOpen.UserClick();
+    ASSERT_EQ(form.StatusBar1.PanelText(0), "Comport = COM" + std::to_string(com));
+    ASSERT_TRUE(app.messages.empty());
+  }
+
+  bool Listed(const std::string& line) {
+    const auto& items = form.LB_RX.Items();
+    return std::find(items.begin(), items.end(), line) != items.end();
+  }
+
+  HeadlessServices app;
+  std::unique_ptr<SimProcess> sim;
+  TForm1 form{app};
+};
+
+TEST_F(SimSession, OpensByNameAndAnswersCommands) {
+  Start(13);
+  EXPECT_EQ(ComDevicePath("COM13"), VirtualPortDir() + "/COM13");
+  form.SendCmd("HELP");
+  form.SendCmd("SET_FRQ=100.0");
+  form.SendCmd("SET_WAVE=5");
+  ASSERT_TRUE(app.RunUntil([&] { return Listed("ERR"); }));
+  const auto& items = form.LB_RX.Items();
+  ASSERT_GE(items.size(), 3u);
+  EXPECT_NE(items.front().find("commands"), std::string::npos);
+  EXPECT_EQ(items[items.size() - 2], "OK");
+  EXPECT_EQ(items.back(), "ERR");
+  EXPECT_TRUE(app.errors.empty());
+
+  // The board keeps its line up between two opens of the program.
+  const size_t before = items.size();
+  form.BtnClose.UserClick();
+  form.BtnOpen.UserClick();
+  ASSERT_TRUE(form.LED_Comport.Checked());
+  form.SendCmd("SET_AMP=100");
+  ASSERT_TRUE(app.RunUntil([&] { return form.LB_RX.Items().size() == before + 1; }));
+  EXPECT_EQ(form.LB_RX.Items().back(), "OK");
+}
+
+TEST_F(SimSession, TheDesignWaveformUploadVerifies) {
+  Start(14);
+  form.BtnWaveSend.UserClick();
+  ASSERT_TRUE(app.RunUntil([&] { return !app.messages.empty(); }));
+  EXPECT_EQ(app.messages, std::vector<std::string>{"Data Verify : ok"});
+  EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(SimSession, ABoardThatFailsVerificationSaysSo) {
+  Start(15, {"--verify-fail"});
+  form.BtnWaveSend.UserClick();
+  ASSERT_TRUE(app.RunUntil([&] { return !app.messages.empty(); }));
+  EXPECT_EQ(app.messages, std::vector<std::string>{"Data Verify : error"});
+}
+
+TEST_F(SimSession, AnUnpluggedBoardFailsTheNextWrite) {
+  Start(16, {"--unplug-after", "3"});
+  form.SendCmd("SET_WAVE=1");
+  form.SendCmd("SET_WAVE=2");
+  // The answers are read before the board goes: its unread output would be lost.
+  ASSERT_TRUE(app.RunUntil([&] { return form.LB_RX.Items().size() == 2; }));
+  form.SendCmd("SET_WAVE=3");
+  EXPECT_EQ(sim->WaitExit(), 0);
+  ASSERT_TRUE(app.RunUntil([&] { return !form.ComPort.Receiving(); }));
+  struct stat info {};
+  EXPECT_NE(lstat((VirtualPortDir() + "/COM16").c_str(), &info), 0) << "the name is gone";
+
+  RunHandler(app, [&] { form.SendCmd("SET_WAVE=4"); });
+  EXPECT_EQ(app.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
+  EXPECT_TRUE(form.LED_Comport.Checked());
+  form.BtnClose.UserClick();
+  form.BtnOpen.UserClick();
+  EXPECT_EQ(app.messages, std::vector<std::string>{"Error : cant open port"});
+}
+
+TEST_F(SimSession, AnUploadStopsAtTheLineWhereTheBoardWasUnplugged) {
+  Start(17, {"--unplug-after", "50"});
+  form.BtnWaveSend.UserClick();
+  ASSERT_EQ(app.errors.size(), 1u);
+  EXPECT_EQ(app.errors[0], "WriteFile function failed (win error code: 5)");
+  EXPECT_TRUE(app.messages.empty()) << "no verdict from a board that is gone";
+  EXPECT_TRUE(form.LED_Comport.Checked());
+}
+
+TEST(SimBoard, RemovesItsPortNameWhenStopped) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SimProcess sim(KORVANE_SIM_PATH, {"--com", "18"});
+    const std::string link = VirtualPortDir() + "/COM18";
+    char target[256] = {};
+    ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), sim.SlavePath());
+    struct stat info {};
+    ASSERT_EQ(stat(VirtualPortDir().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(sim.Stop(signal), 0);
+    EXPECT_NE(lstat(link.c_str(), &info), 0) << signal;
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,83 @@
+#include "tests/support/sim_process.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace korvane {
+
+SimProcess::SimProcess(const std::string& executable, const std::vector<std::string>& arguments) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+  std::vector<std::string> args = {executable};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int rc = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  output_ = pipeFds[0];
+  if (rc != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + executable);
+  }
+  // The first line, within a generous limit.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string line;
+  while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+    pollfd p{output_, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    char buffer[256];
+    const ssize_t n = read(output_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    line.append(buffer, static_cast<size_t>(n));
+  }
+  if (line.find('\n') == std::string::npos) {
+    Stop(SIGKILL);
+    throw std::runtime_error("korvane-sim printed no path");
+  }
+  slavePath_ = line.substr(0, line.find('\n'));
+}
+
+SimProcess::~SimProcess() {
+  // A stop request first, so the board removes its port name.
+  if (!Stop(SIGTERM)) Stop(SIGKILL);
+  if (output_ >= 0) close(output_);
+}
+
+std::optional<int> SimProcess::WaitExit(std::chrono::milliseconds limit) {
+  if (pid_ < 0) return std::nullopt;
+  const auto end = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      pid_ = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (done < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+std::optional<int> SimProcess::Stop(int signal, std::chrono::milliseconds limit) {
+  if (pid_ < 0) return std::nullopt;
+  kill(pid_, signal);
+  return WaitExit(limit);
+}
+
+}  // namespace korvane

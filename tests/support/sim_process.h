@@ -1,0 +1,33 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// korvane-sim running as a child process. The constructor returns once the board has
+// registered its port and printed the path of its terminal end.
+class SimProcess {
+ public:
+  SimProcess(const std::string& executable, const std::vector<std::string>& arguments);
+  ~SimProcess();
+  SimProcess(const SimProcess&) = delete;
+  SimProcess& operator=(const SimProcess&) = delete;
+
+  const std::string& SlavePath() const { return slavePath_; }
+  // Sends the signal and waits for the exit; the exit status, or nothing past the limit.
+  std::optional<int> Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits for the board to end on its own; the exit status, or nothing past the limit.
+  std::optional<int> WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+ private:
+  pid_t pid_ = -1;
+  int output_ = -1;
+  std::string slavePath_;
+};
+
+}  // namespace korvane
