@@ -43,16 +43,17 @@ void ShowMemoText(QPlainTextEdit* memo, const std::string& modelText) {
 
 }  // namespace
 
+void FitLabel(QLabel* label) {
+  const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());
+  label->resize(std::max(label->minimumWidth(), text), label->height());
+}
+
 QLabel* MakeLabel(TLabel& label, QWidget* parent) {
   auto* w = new QLabel(parent);
   w->setTextFormat(Qt::PlainText);
   Observe(label, w, [&label, w] {
-    // The label fits its size to its caption: it grows or shrinks with the text.
-    const QString text = FromLatin1(label.Caption());
-    const QFontMetrics metrics(w->font());
-    const int grow = metrics.horizontalAdvance(text) - metrics.horizontalAdvance(w->text());
-    w->setText(text);
-    w->resize(w->width() + grow, w->height());
+    w->setText(FromLatin1(label.Caption()));
+    FitLabel(w);
   });
   return w;
 }
@@ -162,6 +163,8 @@ QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent) {
   auto* w = new QStatusBar(parent);
   w->setSizeGripEnabled(true);
   auto* panels = new QWidget(w);
+  // The window may become narrower than the panels: they are cut off, as the controls are.
+  panels->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   auto* row = new QHBoxLayout(panels);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
@@ -173,8 +176,11 @@ QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent) {
     labels[i]->setTextFormat(Qt::PlainText);
     labels[i]->setAlignment(Qt::AlignCenter);
     labels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    if (widths[i] > 0) labels[i]->setFixedWidth(widths[i]);
-    labels[i]->setMinimumWidth(1);
+    if (widths[i] > 0) {
+      labels[i]->setFixedWidth(widths[i]);
+    } else {
+      labels[i]->setMinimumWidth(1);  // a long text is cut, it never widens the bar
+    }
     row->addWidget(labels[i], widths[i] > 0 ? 0 : 1);
   }
   w->addWidget(panels, 1);

@@ -32,6 +32,8 @@ QScrollBar* MakeScrollBar(TScrollBar& bar, QWidget* parent);
 QProgressBar* MakeProgressBar(TProgressBar& bar, QWidget* parent);
 LedCheck* MakeLed(TLedCheck& led, QWidget* parent);
 BevelLine* MakeBevel(TBevel& bevel, QWidget* parent);
+// A label is as wide as its caption needs, and at least as its minimum (design) width.
+void FitLabel(QLabel* label);
 // Three panels of 150, 200 and the rest, text centred, with a size grip.
 QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent);
 // One page per tab sheet, in the model's page order.

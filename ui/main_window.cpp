@@ -13,6 +13,9 @@ namespace korvane {
 
 namespace {
 
+constexpr int kFontSize = 16;
+constexpr int kSmallFontSize = 11;
+
 // Places a sheet's widgets and chains the focusable ones in their tab order.
 class Sheet {
  public:
@@ -26,10 +29,16 @@ class Sheet {
     return widget;
   }
 
-  // A label in the small font of the value ranges.
-  void SmallLabel(TLabel& label, QRect place) {
-    Put(MakeLabel, label, place)->setFont(SansSerifFont(11));
+  // A label at its design size, wider where the caption needs it in the font at hand.
+  void Label(TLabel& label, QRect place, int pixelSize = kFontSize) {
+    QLabel* widget = MakeLabel(label, page_);
+    if (pixelSize != kFontSize) widget->setFont(SansSerifFont(pixelSize));
+    widget->setMinimumWidth(place.width());
+    widget->setGeometry(place);
+    FitLabel(widget);
   }
+  // The small font of the value ranges.
+  void SmallLabel(TLabel& label, QRect place) { Label(label, place, kSmallFontSize); }
 
   // Appends the sheet's widgets to the focus chain after previous; returns the last one.
   QWidget* ChainAfter(QWidget* previous) {
@@ -54,18 +63,18 @@ QWidget* PageOf(QTabWidget* tabs, const TPageControl& pages, const TTabSheet& sh
 }
 
 void BuildComSettings(TForm1& f, Sheet& s) {
-  s.Put(MakeLabel, f.Label1, {8, 16, 73, 20});
-  s.Put(MakeLabel, f.Label2, {8, 72, 29, 20});
+  s.Label(f.Label1, {8, 16, 73, 20});
+  s.Label(f.Label2, {8, 72, 29, 20});
   s.Put(MakeComboBox, f.CB_ComPort, {56, 64, 145, 28}, 0);
   s.Put(MakeButton, f.BtnOpen, {16, 144, 75, 25}, 1);
   s.Put(MakeButton, f.BtnClose, {112, 144, 75, 25}, 2);
 }
 
 void BuildDebug(TForm1& f, Sheet& s) {
-  s.Put(MakeLabel, f.Label11, {16, 32, 48, 20});
+  s.Label(f.Label11, {16, 32, 48, 20});
   s.Put(MakeEdit, f.ED_Debug, {96, 32, 121, 28}, 0);
   s.Put(MakeButton, f.BtnDebug, {232, 32, 75, 25}, 1);
-  s.Put(MakeLabel, f.Label12, {16, 88, 23, 20});
+  s.Label(f.Label12, {16, 88, 23, 20});
   s.Put(MakeListBox, f.LB_RX, {96, 88, 249, 145}, 2);
   s.Put(MakeButton, f.BtnClr, {368, 208, 75, 25}, 3);
   s.Put(MakeCheckBox, f.CB_RX, {96, 240, 97, 17}, 4);
@@ -74,28 +83,28 @@ void BuildDebug(TForm1& f, Sheet& s) {
 void BuildDds(TForm1& f, Sheet& s) {
   // The bevel first, so that it lies under the controls it overlaps.
   s.Put(MakeBevel, f.Bevel1, {8, 192, 505, 41});
-  s.Put(MakeLabel, f.Label3, {16, 16, 72, 20});
+  s.Label(f.Label3, {16, 16, 72, 20});
   s.SmallLabel(f.Label14, {16, 40, 27, 13});
   s.Put(MakeEdit, f.ED_Wave, {104, 16, 121, 28}, 0);
   s.Put(MakeButton, f.BtnWSend, {240, 16, 75, 25}, 3);
-  s.Put(MakeLabel, f.Label22, {352, 48, 68, 20});
+  s.Label(f.Label22, {352, 48, 68, 20});
   s.Put(MakeEdit, f.ED_Max_Frq, {352, 72, 97, 28}, 12);
-  s.Put(MakeLabel, f.Label4, {16, 72, 75, 20});
+  s.Label(f.Label4, {16, 72, 75, 20});
   s.SmallLabel(f.Label15, {16, 96, 69, 13});
   s.Put(MakeEdit, f.ED_Frq, {104, 72, 121, 28}, 1);
   s.Put(MakeButton, f.BtnFSend, {240, 72, 75, 25}, 4);
-  s.Put(MakeLabel, f.Label5, {16, 128, 71, 20});
+  s.Label(f.Label5, {16, 128, 71, 20});
   s.SmallLabel(f.Label16, {16, 152, 45, 13});
   s.Put(MakeEdit, f.ED_Amp, {104, 128, 121, 28}, 2);
   s.Put(MakeButton, f.BtnASend, {240, 128, 75, 25}, 5);
-  s.Put(MakeLabel, f.Label13, {16, 184, 44, 20});
+  s.Label(f.Label13, {16, 184, 44, 20});
   s.SmallLabel(f.Label17, {16, 208, 45, 13});
   s.Put(MakeEdit, f.ED_Off, {104, 184, 121, 28}, 6);
   s.Put(MakeButton, f.BtnOSend, {240, 184, 75, 25}, 7);
-  s.Put(MakeLabel, f.Label19, {16, 240, 25, 20});
-  s.Put(MakeLabel, f.Label18, {168, 240, 75, 20});
-  s.Put(MakeLabel, f.Label20, {320, 240, 29, 20});
-  s.Put(MakeLabel, f.Label21, {424, 240, 24, 20});
+  s.Label(f.Label19, {16, 240, 25, 20});
+  s.Label(f.Label18, {168, 240, 75, 20});
+  s.Label(f.Label20, {320, 240, 29, 20});
+  s.Label(f.Label21, {424, 240, 24, 20});
   s.Put(MakeEdit, f.ED_Min, {16, 264, 89, 28}, 9);
   s.Put(MakeScrollBar, f.SB_Frq, {112, 264, 201, 25}, 8);
   s.Put(MakeEdit, f.ED_Max, {320, 264, 89, 28}, 10);
@@ -103,21 +112,21 @@ void BuildDds(TForm1& f, Sheet& s) {
 }
 
 void BuildUserWaveform(TForm1& f, Sheet& s) {
-  s.Put(MakeLabel, f.Label23, {32, 8, 113, 20});
+  s.Label(f.Label23, {32, 8, 113, 20});
   s.Put(MakeComboBox, f.CB_Width, {32, 32, 129, 28}, 10);
-  s.Put(MakeLabel, f.Label6, {8, 96, 71, 20});
+  s.Label(f.Label6, {8, 96, 71, 20});
   s.Put(MakeEdit, f.Edit4, {96, 88, 65, 28}, 1);
-  s.Put(MakeLabel, f.Label7, {8, 136, 75, 20});
+  s.Label(f.Label7, {8, 136, 75, 20});
   s.Put(MakeEdit, f.Edit5, {96, 128, 65, 28}, 2);
-  s.Put(MakeLabel, f.Label8, {8, 176, 74, 20});
+  s.Label(f.Label8, {8, 176, 74, 20});
   s.Put(MakeEdit, f.ED_MaxItem, {96, 168, 65, 28}, 3);
-  s.Put(MakeLabel, f.Label24, {192, 8, 121, 20});
+  s.Label(f.Label24, {192, 8, 121, 20});
   s.Put(MakeMemo, f.M_Waveform, {192, 32, 153, 169}, 0);
-  s.Put(MakeLabel, f.Label9, {360, 40, 40, 20});
+  s.Label(f.Label9, {360, 40, 40, 20});
   s.Put(MakeEdit, f.ED_Items, {416, 32, 65, 28}, 4);
   s.Put(MakeButton, f.BtnSave, {360, 144, 75, 25}, 7);
   s.Put(MakeButton, f.BtnLoad, {360, 176, 75, 25}, 8);
-  s.Put(MakeLabel, f.Label10, {8, 232, 47, 20});
+  s.Label(f.Label10, {8, 232, 47, 20});
   s.Put(MakeEdit, f.ED_Status, {72, 232, 273, 28}, 5);
   s.Put(MakeButton, f.BtnCheck, {360, 232, 75, 25}, 6);
   s.Put(MakeProgressBar, f.PB1, {72, 272, 273, 25}, 11);
@@ -132,8 +141,9 @@ MainWindow::MainWindow(TForm1& form) : form_(form), scroller_(new QScrollArea(th
 
   auto* client = new QWidget;
   client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
-  client->setFont(SansSerifFont(16));
+  client->setFont(SansSerifFont(kFontSize));
   scroller_->setFrameShape(QFrame::NoFrame);
+  scroller_->setFocusPolicy(Qt::NoFocus);
   scroller_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   scroller_->setWidget(client);
   setCentralWidget(scroller_);
