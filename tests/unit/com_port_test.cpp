@@ -182,6 +182,20 @@ TEST_F(ComPort, OpenOnAnOpenPortAndReadingWithNothingWaitingChangeNothing) {
             "Unable to open com port (win error code: 2)");
 }
 
+TEST_F(ComPort, ANewNameWhileOpenReopensOnThatDevice) {
+  PtyPeer second;
+  port.Resolver = [&](const std::string& name) {
+    return name == "COM2" ? second.SlavePath() : peer.SlavePath();
+  };
+  port.SetPort("COM2");
+  EXPECT_EQ(port.Port(), "COM2");
+  ASSERT_TRUE(port.Connected());
+  const char byte = 'B';
+  port.Write(&byte, 1);
+  EXPECT_EQ(second.ReadExactly(1), "B");
+  EXPECT_EQ(peer.Read(), "");
+}
+
 TEST(ComPortLifetime, AnEventPostedForAPortThatIsGoneIsHarmless) {
   HeadlessServices app;
   PtyPeer peer;

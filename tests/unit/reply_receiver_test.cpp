@@ -126,6 +126,23 @@ TEST_F(ReplyReceiver, BytesArrivingWhileABoxIsOpenAreHandledAfterItCloses) {
   EXPECT_EQ(app.messages, std::vector<std::string>{kOkBox});
 }
 
+TEST_F(ReplyReceiver, AClickOnCloseWhileAVerdictBoxIsOpenEndsTheConnectionCleanly) {
+  app.onBox = [&](const std::string&) {
+    if (app.messages.size() == 1) form.BtnClose.UserClick();
+  };
+  // The form's own binding: the counting one would ask the closed port.
+  form.ComPort.OnRxChar = [this](int count) { form.ComPortRxChar(&form.ComPort, count); };
+  peer.Write("VERIFY=OK\rLOST\r");
+  ASSERT_TRUE(app.RunUntil([&] { return !form.ComPort.Connected(); }));
+  EXPECT_EQ(form.LB_RX.Items(), std::vector<std::string>{"VERIFY=OK"});
+  EXPECT_TRUE(app.errors.empty());
+  form.BtnOpen.UserClick();
+  ASSERT_TRUE(form.ComPort.Receiving());
+  peer.Write("VERIFY=ERR\r");
+  ASSERT_TRUE(app.RunUntil([&] { return app.messages.size() == 2; }));
+  EXPECT_EQ(app.messages.back(), kErrBox);
+}
+
 TEST_F(ReplyReceiver, AnErrorInsideTheHandlerStopsReceptionUntilTheNextOpen) {
   app.onBox = [](const std::string&) { throw Exception("box failed"); };
   peer.Write("VERIFY=OK\r");
