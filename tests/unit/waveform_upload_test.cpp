@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -157,6 +156,7 @@ struct ChangeDuringUpload {
   const char* name;
   long pass;
   std::function<void(TForm1&)> change;
+  std::string memoAfter;
   const char* statusAfter;
 };
 
@@ -169,15 +169,16 @@ class ChangesDuringAnUpload : public WaveformUpload,
 
 TEST_P(ChangesDuringAnUpload, NeverReachTheWire) {
   Open(peer);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("korvane-upload-" + std::to_string(getpid()));
-  std::ofstream(file, std::ios::binary) << "5\r\n6\r\n";
-  app.dialogAnswers.push_back(file.string());
+  std::string dir = (std::filesystem::temp_directory_path() / "korvane-upload-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  std::ofstream(dir + "/load.csv", std::ios::binary) << "5\r\n6\r\n";
+  app.dialogAnswers.push_back(dir + "/load.csv");
   AtPass(GetParam().pass, [&] { GetParam().change(form); });
   form.BtnWaveSend.UserClick();
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(dir);
 
   EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
+  EXPECT_EQ(form.M_Waveform.Text(), GetParam().memoAfter);
   EXPECT_EQ(form.ED_Status.Text(), GetParam().statusAfter);
   EXPECT_TRUE(app.errors.empty());
 }
@@ -186,15 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ChangesDuringAnUpload,
     testing::Values(
         // Before the width line goes out.
-        ChangeDuringUpload{"Width", 1, [](TForm1& f) { f.CB_Width.UserPick(11); }, kUnchecked},
+        ChangeDuringUpload{"Width", 1, [](TForm1& f) { f.CB_Width.UserPick(11); },
+                           DesignWaveformText(), kUnchecked},
         ChangeDuringUpload{"EditAmongDataLines", InPauseOfLine(20),
                            [](TForm1& f) { f.M_Waveform.UserSetText("1\r\n2\r\n3\r\n"); },
-                           kUnchecked},
+                           "1\r\n2\r\n3\r\n", kUnchecked},
         ChangeDuringUpload{"EditAmongVerifyLines", InPauseOfLine(200),
-                           [](TForm1& f) { f.M_Waveform.UserSetText("0004\r\n"); }, kUnchecked},
+                           [](TForm1& f) { f.M_Waveform.UserSetText("0004\r\n"); }, "0004\r\n",
+                           kUnchecked},
         // The load runs the check, which passes the new list.
         ChangeDuringUpload{"Load", InPauseOfLine(20), [](TForm1& f) { f.BtnLoad.UserClick(); },
-                           "OK"}),
+                           "5\r\n6\r\n", "OK"}),
     [](const testing::TestParamInfo<ChangeDuringUpload>& info) { return info.param.name; });
 
 TEST_F(WaveformUpload, AListChangedDuringTheUploadStaysUnchecked) {
