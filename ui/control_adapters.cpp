@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTextBlock>
 
@@ -40,6 +41,43 @@ void ShowMemoText(QPlainTextEdit* memo, const std::string& modelText) {
   restored.setPosition(std::min(cursor, memo->document()->characterCount() - 1));
   memo->setTextCursor(restored);
 }
+
+// The scroll bar's keys: Left and Up step down, Right and Down up, Page Up and Page Down by
+// a page, Home and End to the ends. (Qt's own mapping turns some of them round.)
+class ScrollBarKeys : public QObject {
+ public:
+  explicit ScrollBarKeys(QScrollBar* bar) : QObject(bar), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Left:
+      case Qt::Key_Up:
+        return Act(QAbstractSlider::SliderSingleStepSub);
+      case Qt::Key_Right:
+      case Qt::Key_Down:
+        return Act(QAbstractSlider::SliderSingleStepAdd);
+      case Qt::Key_PageUp:
+        return Act(QAbstractSlider::SliderPageStepSub);
+      case Qt::Key_PageDown:
+        return Act(QAbstractSlider::SliderPageStepAdd);
+      case Qt::Key_Home:
+        return Act(QAbstractSlider::SliderToMinimum);
+      case Qt::Key_End:
+        return Act(QAbstractSlider::SliderToMaximum);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool Act(QAbstractSlider::SliderAction action) {
+    bar_->triggerAction(action);
+    return true;
+  }
+  QScrollBar* bar_;
+};
 
 }  // namespace
 
@@ -128,6 +166,7 @@ QScrollBar* MakeScrollBar(TScrollBar& bar, QWidget* parent) {
   w->setSingleStep(bar.SmallChange());
   w->setPageStep(bar.LargeChange());
   w->setFocusPolicy(Qt::StrongFocus);
+  w->installEventFilter(new ScrollBarKeys(w));
   Observe(bar, w, [&bar, w] { w->setValue(bar.Position()); });
   QObject::connect(w, &QScrollBar::valueChanged, w,
                    [&bar](int value) { bar.UserSetPosition(value); });
