@@ -78,27 +78,26 @@ std::string BoardLogic::Answer(const std::string& line) {
            "USER_WAVE_WIDTH=<1..12> USER_WAVE_START DA=<0..4095> ..." + kLineEnd +
            "USER_WAVE_VERIFY VF=<0..4095> ... USER_WAVE_STOP";
   }
-  if (StartsWith(line, protocol::kSetWave, &argument)) {
-    const auto wave = Whole(argument, 0, 4);
-    if (!wave) return kErr;
-    wave_ = *wave;
+  // The settings that take a whole number, each with its range.
+  const struct {
+    const char* keyword;
+    int min, max;
+    int BoardLogic::*value;
+  } wholeSettings[] = {
+      {protocol::kSetWave, 0, 4, &BoardLogic::wave_},
+      {protocol::kSetAmp, 0, 4095, &BoardLogic::amplitude_},
+      {protocol::kSetOff, 0, 4095, &BoardLogic::offset_},
+  };
+  for (const auto& setting : wholeSettings) {
+    if (!StartsWith(line, setting.keyword, &argument)) continue;
+    const auto value = Whole(argument, setting.min, setting.max);
+    if (!value) return kErr;
+    this->*setting.value = *value;
     return kOk;
   }
   if (StartsWith(line, protocol::kSetFrq, &argument)) {
     if (!ValidFrequency(argument)) return kErr;
     frequency_ = argument;
-    return kOk;
-  }
-  if (StartsWith(line, protocol::kSetAmp, &argument)) {
-    const auto amplitude = Whole(argument, 0, 4095);
-    if (!amplitude) return kErr;
-    amplitude_ = *amplitude;
-    return kOk;
-  }
-  if (StartsWith(line, protocol::kSetOff, &argument)) {
-    const auto offset = Whole(argument, 0, 4095);
-    if (!offset) return kErr;
-    offset_ = *offset;
     return kOk;
   }
   return UploadAnswer(line);
@@ -120,29 +119,26 @@ std::string BoardLogic::UploadAnswer(const std::string& line) {
     mismatch_ = false;
     return kOk;
   }
-  if (StartsWith(line, protocol::kData, &argument)) {
-    const auto value = Whole(argument, 0, 4095);
-    if (upload_ != Upload::Data || !value) {
-      mismatch_ = mismatch_ || upload_ != Upload::Idle;
-      return kErr;
-    }
-    samples_.push_back(*value);
-    return {};
-  }
   if (line == protocol::kUserWaveVerify) {
     if (upload_ != Upload::Data) return kErr;
     upload_ = Upload::Verify;
     verified_ = 0;
     return kOk;
   }
-  if (StartsWith(line, protocol::kVerifyData, &argument)) {
+  // A value is collected during the data phase and compared during the verify phase.
+  const bool data = StartsWith(line, protocol::kData, &argument);
+  if (data || StartsWith(line, protocol::kVerifyData, &argument)) {
     const auto value = Whole(argument, 0, 4095);
-    if (upload_ != Upload::Verify || !value) {
+    if (upload_ != (data ? Upload::Data : Upload::Verify) || !value) {
       mismatch_ = mismatch_ || upload_ != Upload::Idle;
       return kErr;
     }
-    if (verified_ >= samples_.size() || samples_[verified_] != *value) mismatch_ = true;
-    ++verified_;
+    if (data) {
+      samples_.push_back(*value);
+    } else {
+      if (verified_ >= samples_.size() || samples_[verified_] != *value) mismatch_ = true;
+      ++verified_;
+    }
     return {};
   }
   if (line == protocol::kUserWaveStop) {
