@@ -107,8 +107,9 @@ struct TComPortN::Impl {
   std::shared_ptr<Link> link;
   std::thread watcher;
 
-  // Runs a posted characters-received event on the user-interface thread.
-  static void Deliver(const std::shared_ptr<Link>& link) {
+  // Runs a posted characters-received event on the user-interface thread. Takes link by
+  // value: the handler may close the port, which drops the port's own reference.
+  static void Deliver(std::shared_ptr<Link> link) {
     {
       std::lock_guard lock(link->mutex);
       if (link->event != Link::Event::Posted || link->port == nullptr) return;
@@ -164,7 +165,10 @@ struct TComPortN::Impl {
   // Stops the watcher and releases the device. Called on the user-interface thread.
   void Shutdown(bool deliverPending) {
     if (fd < 0) return;
-    if (deliverPending) Deliver(link);
+    if (deliverPending) {
+      Deliver(link);
+      if (fd < 0) return;  // that handler closed the port itself
+    }
     {
       std::lock_guard lock(link->mutex);
       link->stop = true;

@@ -107,6 +107,20 @@ TEST_F(ComPort, AnEventWaitingAtTheCloseIsHandledWithThePortStillReadable) {
   EXPECT_EQ(counts.size(), events);
 }
 
+TEST_F(ComPort, AHandlerRunByTheCloseMayCloseThePortItself) {
+  port.OnRxChar = [&](int count) {
+    counts.push_back(count);
+    port.Close();
+  };
+  peer.Write("x");
+  ASSERT_TRUE(WaitForPostedEvent(app));
+  port.Close();
+  EXPECT_EQ(counts.size(), 1u);
+  EXPECT_FALSE(port.Connected());
+  port.Open();
+  EXPECT_TRUE(port.Receiving());
+}
+
 TEST_F(ComPort, AVanishedDeviceStopsTheWatcherAndFailsEveryWrite) {
   peer.Hangup();
   ASSERT_TRUE(app.RunUntil([&] { return !port.Receiving(); }));
