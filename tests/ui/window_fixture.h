@@ -5,11 +5,17 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 
 #include "app/main_form.h"
 #include "ui/control_adapters.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
+
+// Readable failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace korvane {
 
