@@ -80,7 +80,9 @@ bool PrivateDir(const std::string& dir) {
 std::string Register(int com, const std::string& slavePath) {
   const std::string dir = korvane::VirtualPortDir();
   const std::string parent = dir.substr(0, dir.rfind('/'));
-  if (!PrivateDir(parent) || !PrivateDir(dir)) return {};
+  // The runtime directory is normally there already; it is made only when missing.
+  if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  if (!PrivateDir(dir)) return {};
   const std::string link = dir + "/COM" + std::to_string(com);
   struct stat info {};
   // A link left behind by a board that was killed outright is replaced.
