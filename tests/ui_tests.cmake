@@ -3,3 +3,9 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp)
 target_link_libraries(korvane_ui_test_support PUBLIC korvane_ui korvane_test_support Qt6::Test)
 korvane_add_tests(ui ui korvane_ui_test_support)
+
+# The window against the simulated board.
+if(TARGET window_e2e_test)
+  target_compile_definitions(window_e2e_test PRIVATE KORVANE_SIM_PATH="$<TARGET_FILE:korvane-sim>")
+  add_dependencies(window_e2e_test korvane-sim)
+endif()
