@@ -55,7 +55,8 @@ TEST_F(QtServicesTest, MessageBoxHasNoIconOneOkAndTheApplicationTitle) {
 
 TEST_F(QtServicesTest, ErrorBoxHasTheStopIcon) {
   RecordBoxes();
-  RunHandler(services, [] { throw std::runtime_error("WriteFile function failed (win error code: 5)"); });
+  RunHandler(services,
+             [] { throw std::runtime_error("WriteFile function failed (win error code: 5)"); });
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
   EXPECT_EQ(shown[0].buttons, 1);
@@ -97,8 +98,11 @@ class FileDialogTest : public QtServicesTest {
       ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      seen = {dialog->directory().absolutePath(), dialog->defaultSuffix(), dialog->nameFilters(),
-              dialog->acceptMode(), dialog->fileMode(),
+      seen = {dialog->directory().absolutePath(),
+              dialog->defaultSuffix(),
+              dialog->nameFilters(),
+              dialog->acceptMode(),
+              dialog->fileMode(),
               !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
       if (name.isEmpty()) {
         dialog->reject();
