@@ -9,3 +9,8 @@ if(TARGET window_e2e_test)
   target_compile_definitions(window_e2e_test PRIVATE KORVANE_SIM_PATH="$<TARGET_FILE:korvane-sim>")
   add_dependencies(window_e2e_test korvane-sim)
 endif()
+
+# The built program brings its window up on a real (virtual) X server.
+add_test(NAME window_comes_up_under_xvfb
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
+set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120)
