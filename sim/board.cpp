@@ -155,7 +155,7 @@ std::string BoardLogic::UploadAnswer(const std::string& line) {
 std::string HelpText() {
   return R"(korvane-sim: a simulated DDS waveform generator board on a pseudo-terminal.
 
-Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--unplug-after N]
+Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--unplug-after N] [--flood N]
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
@@ -167,6 +167,8 @@ Options:
   --silent          read everything, answer nothing
   --unplug-after N  close the pseudo-terminal after N command lines, as a pulled cable
                     does (the Nth line is not answered), then exit
+  --flood N         after answering the first command line, send N lines "LINE=1" to
+                    "LINE=N" as fast as the line takes them
   --help            this text
 
 The board reads command lines ended by CR (LF is ignored; empty lines are skipped) and

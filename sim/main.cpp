@@ -28,6 +28,7 @@ void RequestStop(int) {
 struct Arguments {
   int com = 20;
   long unplugAfter = -1;
+  long flood = 0;
   korvane::sim::BoardLogic::Options board;
 };
 
@@ -56,6 +57,8 @@ Arguments Parse(int argc, char** argv) {
       args.com = static_cast<int>(Number(argv[++i], 1, 20));
     } else if (option == "--unplug-after" && hasValue) {
       args.unplugAfter = Number(argv[++i], 0, LONG_MAX);
+    } else if (option == "--flood" && hasValue) {
+      args.flood = Number(argv[++i], 1, LONG_MAX);
     } else if (option == "--verify-fail") {
       args.board.verifyFail = true;
     } else if (option == "--silent") {
@@ -110,6 +113,18 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Lines "LINE=1" to "LINE=count", each ended by CR LF, written in large blocks.
+bool Flood(int fd, long count) {
+  std::string block;
+  for (long i = 1; i <= count; ++i) {
+    block += "LINE=" + std::to_string(i) + "\r\n";
+    if (block.size() < 65536 && i < count) continue;
+    if (!WriteAll(fd, block)) return false;
+    block.clear();
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +169,7 @@ int main(int argc, char** argv) {
 
   korvane::sim::BoardLogic board(args.board);
   bool unplug = args.unplugAfter == 0;
+  bool flooded = false;
   while (!stopRequested && !unplug) {
     pollfd p{master, POLLIN, 0};
     if (ppoll(&p, 1, nullptr, &waitMask) < 0) {
@@ -169,6 +185,10 @@ int main(int argc, char** argv) {
       const std::string answer = board.Receive(std::string_view(buffer + i, 1));
       unplug = args.unplugAfter >= 0 && board.LinesReceived() >= args.unplugAfter;
       if (!unplug && !WriteAll(master, answer)) break;
+      if (args.flood > 0 && board.LinesReceived() == 1 && !flooded) {
+        flooded = true;
+        if (!Flood(master, args.flood)) break;
+      }
     }
   }
 
