@@ -125,6 +125,7 @@ TEST_F(EventTest, PickingFromTheListWithTheMouseChangesOnce) {
   QAbstractItemView* view = box->view();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
   const QRect item = view->visualRect(view->model()->index(2, 0));
+  EXPECT_EQ(item.height(), 20);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
   EXPECT_TRUE(QTest::qWaitFor([&] { return changes.count > 0; }, 5000));
   EXPECT_EQ(changes.values, std::vector<int>{2});

@@ -9,8 +9,9 @@ QApplication& TestApp() {
   static char name[] = "korvane-test";
   static char* argv[] = {name, nullptr};
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: at exit Qt's own statics may already be gone.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 WindowTest::WindowTest()
