@@ -1,22 +1,6 @@
-// Program entry: the application, the window model and its Qt window; the event loop runs
-// until the window is closed and no handler runs any more.
-#include <QApplication>
-
-#include "app/main_form.h"
-#include "ui/app_icon.h"
-#include "ui/main_window.h"
-#include "ui/qt_services.h"
+// Program entry; the window toolkit stays in ui/.
+#include "ui/program.h"
 
 int main(int argc, char** argv) {
-  // The core's decimal conversions do not depend on the C locale that Qt sets from the user.
-  QApplication app(argc, argv);
-  app.setWindowIcon(korvane::AppIcon());
-  korvane::QtServices services;
-  korvane::TForm1 form(services);
-  korvane::MainWindow window(form);
-  form.RaiseCreate();
-  window.show();
-  // Closing during a pacing pause lets that handler run to its end first: exec() returns
-  // only when the stack has unwound back to it. Then the window goes before the form.
-  return app.exec();
+  return korvane::RunProgram(argc, argv);
 }

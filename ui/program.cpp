@@ -1,0 +1,26 @@
+#include "ui/program.h"
+
+#include <QApplication>
+
+#include "app/main_form.h"
+#include "ui/app_icon.h"
+#include "ui/main_window.h"
+#include "ui/qt_services.h"
+
+namespace korvane {
+
+int RunProgram(int argc, char** argv) {
+  // The core's decimal conversions do not depend on the C locale that Qt sets from the user.
+  QApplication app(argc, argv);
+  app.setWindowIcon(AppIcon());
+  QtServices services;
+  TForm1 form(services);
+  MainWindow window(form);
+  form.RaiseCreate();
+  window.show();
+  // Closing during a pacing pause lets that handler run to its end first: exec() returns
+  // only when the stack has unwound back to it. Then the window goes before the form.
+  return app.exec();
+}
+
+}  // namespace korvane
