@@ -74,9 +74,13 @@ std::optional<int> SimProcess::WaitExit(std::chrono::milliseconds limit) {
   }
 }
 
+void SimProcess::Signal(int signal) {
+  if (pid_ >= 0) kill(pid_, signal);
+}
+
 std::optional<int> SimProcess::Stop(int signal, std::chrono::milliseconds limit) {
   if (pid_ < 0) return std::nullopt;
-  kill(pid_, signal);
+  Signal(signal);
   return WaitExit(limit);
 }
 

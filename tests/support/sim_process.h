@@ -21,6 +21,8 @@ class SimProcess {
   const std::string& SlavePath() const { return slavePath_; }
   // Sends the signal and waits for the exit; the exit status, or nothing past the limit.
   std::optional<int> Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Sends the signal and returns at once: SIGSTOP and SIGCONT freeze and thaw the board.
+  void Signal(int signal);
   // Waits for the board to end on its own; the exit status, or nothing past the limit.
   std::optional<int> WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
