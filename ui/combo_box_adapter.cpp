@@ -113,7 +113,7 @@ QComboBox* MakeComboBox(TComboBox& box, QWidget* parent) {
   w->setCompleter(nullptr);
   w->setInsertPolicy(QComboBox::NoInsert);
   for (const std::string& item : box.Items()) w->addItem(FromLatin1(item));
-  w->setItemDelegate(new RowHeightDelegate(20, w));
+  w->setItemDelegate(new RowHeightDelegate(kItemHeight, w));
   Observe(box, w, [&box, w] { Show(box, w); });
   QObject::connect(w, &QComboBox::activated, w, [&box](int i) { box.UserPick(i); });
   QObject::connect(w->lineEdit(), &QLineEdit::textEdited, w,

@@ -4,7 +4,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSignalBlocker>
-#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <array>
 
 #include "ui/latin1.h"
 #include "ui/observe.h"
@@ -13,8 +16,6 @@
 namespace korvane {
 
 namespace {
-
-constexpr int kItemHeight = 20;
 
 // Replaces a line edit's text only when it differs, keeping the cursor where it was.
 void ShowText(QLineEdit* edit, const QString& text) {

@@ -4,6 +4,9 @@
 
 namespace korvane {
 
+// The item height of the list box and of the combo boxes' lists.
+inline constexpr int kItemHeight = 20;
+
 // Draws list items at a fixed height (the list box's and the combo boxes' item height).
 class RowHeightDelegate : public QStyledItemDelegate {
  public:

@@ -285,6 +285,25 @@ TEST_F(WindowTest, TheLampIsDarkGreenOffAndBrightGreenOn) {
   EXPECT_EQ(lampAt(9, 9), QColor(0, 96, 0));
 }
 
+TEST_F(WindowTest, TheBevelDrawsASunkenBottomLineAndLetsClicksThrough) {
+  ShowPage(form->TabSheet2);
+  auto* bevel = Find<QWidget>("Bevel1");
+  const QImage image = bevel->grab().toImage();
+  const int bottom = image.height() - 1;  // y 232 on the sheet
+  for (int x : {0, 250, image.width() - 1}) {
+    EXPECT_EQ(image.pixelColor(x, bottom - 1).rgb(), bevel->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(image.pixelColor(x, bottom).rgb(), bevel->palette().color(QPalette::Light).rgb());
+  }
+  // It overlaps the offset row, which still takes the mouse.
+  auto* offset = Find<QLineEdit>("ED_Off");
+  const QPoint onSheet = bevel->mapToParent(QPoint(110, 10));
+  const QPoint inBoth = offset->mapFromParent(onSheet);
+  ASSERT_TRUE(offset->rect().contains(inBoth));
+  QTest::mouseClick(offset, Qt::LeftButton, {}, inBoth);
+  EXPECT_TRUE(offset->hasFocus());
+  EXPECT_EQ(bevel->parentWidget()->childAt(onSheet), offset);
+}
+
 TEST_F(WindowTest, ASmallerWindowScrollsAndMovesNothing) {
   const auto before = Geometries(*window);
   EXPECT_FALSE(window->Scroller()->horizontalScrollBar()->isVisible());
