@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -106,6 +107,12 @@ struct TComPortN::Impl {
   int wakeWrite = -1;
   std::shared_ptr<Link> link;
   std::thread watcher;
+  // The input buffer: bytes taken from the device with one system call and handed out by
+  // Read. It takes only bytes that InputCount has reported, so a byte never waits here
+  // unseen by the watcher, which polls the device.
+  std::string input;
+  size_t inputAt = 0;
+  int counted = 0;  // reported by the last InputCount and still on the device
 
   // Runs a posted characters-received event on the user-interface thread. Takes link by
   // value: the handler may close the port, which drops the port's own reference.
@@ -188,6 +195,9 @@ struct TComPortN::Impl {
     ::close(wakeWrite);
     fd = wakeRead = wakeWrite = -1;
     link.reset();
+    input.clear();
+    inputAt = 0;
+    counted = 0;
   }
 };
 
@@ -279,17 +289,45 @@ int TComPortN::InputCount() {
   if (impl_->fd < 0) Fail("ClearCommError function failed", EBADF);
   int waiting = 0;
   if (ioctl(impl_->fd, FIONREAD, &waiting) != 0) Fail("ClearCommError function failed", errno);
-  return waiting;
+  impl_->counted = waiting;
+  return static_cast<int>(impl_->input.size() - impl_->inputAt) + waiting;
 }
 
-int TComPortN::Read(void* buffer, int count) {
-  if (impl_->fd < 0) Fail("ReadFile function failed", EBADF);
+namespace {
+
+int ReadDevice(int fd, void* buffer, int count) {
   for (;;) {
-    const ssize_t n = ::read(impl_->fd, buffer, static_cast<size_t>(count));
+    const ssize_t n = ::read(fd, buffer, static_cast<size_t>(count));
     if (n >= 0) return static_cast<int>(n);
     if (errno == EAGAIN) return 0;
     if (errno != EINTR) Fail("ReadFile function failed", errno);
   }
+}
+
+}  // namespace
+
+int TComPortN::Read(void* buffer, int count) {
+  constexpr int kInputBuffer = 1024;
+  Impl& p = *impl_;
+  if (p.fd < 0) Fail("ReadFile function failed", EBADF);
+  if (p.inputAt == p.input.size()) {
+    if (count >= p.counted) {
+      const int n = ReadDevice(p.fd, buffer, count);
+      p.counted = std::max(0, p.counted - n);
+      return n;
+    }
+    // A read smaller than what waits fills the input buffer with one system call, so a
+    // byte-wise reader does not cost a call per byte.
+    p.input.resize(static_cast<size_t>(std::min(p.counted, kInputBuffer)));
+    p.input.resize(
+        static_cast<size_t>(ReadDevice(p.fd, p.input.data(), static_cast<int>(p.input.size()))));
+    p.inputAt = 0;
+    p.counted -= static_cast<int>(p.input.size());
+  }
+  const int n = std::min(count, static_cast<int>(p.input.size() - p.inputAt));
+  std::copy_n(p.input.data() + p.inputAt, n, static_cast<char*>(buffer));
+  p.inputAt += static_cast<size_t>(n);
+  return n;
 }
 
 }  // namespace korvane
