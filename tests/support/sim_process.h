@@ -19,6 +19,7 @@ class SimProcess {
   SimProcess& operator=(const SimProcess&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
+  pid_t Pid() const { return pid_; }
   // Sends the signal and waits for the exit; the exit status, or nothing past the limit.
   std::optional<int> Stop(int signal, std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Sends the signal and returns at once: SIGSTOP and SIGCONT freeze and thaw the board.
