@@ -47,10 +47,9 @@ std::string Format(const char* format, double value) {
   return text;
 }
 
-// What a child program printed on its first line, and its resource use.
+// What a child program printed.
 struct ChildRun {
   std::string output;
-  rusage usage{};
 };
 
 ChildRun RunChild(const std::string& path, const char* argument = nullptr) {
@@ -71,7 +70,7 @@ ChildRun RunChild(const std::string& path, const char* argument = nullptr) {
     run.output.append(buffer, static_cast<size_t>(n));
   close(out[0]);
   int status = 0;
-  if (rc == 0) wait4(pid, &status, 0, &run.usage);
+  if (rc == 0) waitpid(pid, &status, 0);
   return run;
 }
 
@@ -240,9 +239,11 @@ class Bench {
            {std::tuple{KORVANE_PROBE_PATH, &program, &programMemory},
             std::tuple{KORVANE_BARE_WINDOW_PATH, &bare, &bareMemory}}) {
         const double start = Now();
-        const ChildRun run = RunChild(path);
-        times->push_back(std::stod(run.output) - start);
-        memory->push_back(run.usage.ru_maxrss / 1024.0);
+        double shown = 0;
+        long peakKiB = 0;
+        std::sscanf(RunChild(path).output.c_str(), "%lf %ld", &shown, &peakKiB);
+        times->push_back(shown - start);
+        memory->push_back(peakKiB / 1024.0);
       }
     }
     const double time = Median(program), bareTime = Median(bare);

@@ -1,6 +1,6 @@
 // Linked into a window program for the start-up measure: when the first top-level window
-// has been exposed and painted, prints the monotonic time and ends the process at once, so
-// the parent reads the time to the window shown and the peak memory up to then.
+// has been exposed and painted, prints the monotonic time and the peak memory so far (KiB)
+// and ends the process at once.
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -8,10 +8,23 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "bench/clock.h"
 
 namespace {
+
+// The peak resident memory of this process; the parent's rusage of a child started with
+// posix_spawn would report the parent's own.
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long value = 0;
+  while (status >> key)
+    if (key == "VmHWM:" && status >> value) return value;
+  return -1;
+}
 
 class ShownProbe : public QObject {
  public:
@@ -21,7 +34,7 @@ class ShownProbe : public QObject {
       reported_ = true;
       // Once the expose has been handled, the window has been painted.
       QTimer::singleShot(0, [] {
-        std::printf("%.9f\n", korvane::bench::Now());
+        std::printf("%.9f %ld\n", korvane::bench::Now(), PeakMemoryKiB());
         std::fflush(stdout);
         _exit(0);
       });
