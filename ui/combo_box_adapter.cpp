@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStringList>
 #include <QWheelEvent>
 
 #include "ui/control_adapters.h"
@@ -112,7 +113,10 @@ QComboBox* MakeComboBox(TComboBox& box, QWidget* parent) {
   w->setEditable(true);
   w->setCompleter(nullptr);
   w->setInsertPolicy(QComboBox::NoInsert);
-  for (const std::string& item : box.Items()) w->addItem(FromLatin1(item));
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(box.Items().size()));
+  for (const std::string& item : box.Items()) items.append(FromLatin1(item));
+  w->addItems(items);  // one insertion into the model, not one per item
   w->setItemDelegate(new RowHeightDelegate(kItemHeight, w));
   Observe(box, w, [&box, w] { Show(box, w); });
   QObject::connect(w, &QComboBox::activated, w, [&box](int i) { box.UserPick(i); });

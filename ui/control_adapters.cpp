@@ -80,16 +80,20 @@ class ScrollBarKeys : public QObject {
   QScrollBar* bar_;
 };
 
-}  // namespace
-
+// As wide as the caption needs, and at least the minimum (design) width.
 void FitLabel(QLabel* label) {
   const int text = QFontMetrics(label->font()).horizontalAdvance(label->text());
   label->resize(std::max(label->minimumWidth(), text), label->height());
 }
 
-QLabel* MakeLabel(TLabel& label, QWidget* parent) {
+}  // namespace
+
+QLabel* MakeLabel(TLabel& label, QWidget* parent, QRect place, const QFont* font) {
   auto* w = new QLabel(parent);
   w->setTextFormat(Qt::PlainText);
+  if (font != nullptr) w->setFont(*font);
+  w->setMinimumWidth(place.width());
+  w->setGeometry(place);
   Observe(label, w, [&label, w] {
     w->setText(FromLatin1(label.Caption()));
     FitLabel(w);

@@ -21,7 +21,9 @@ namespace korvane {
 // One adapter per kind of control. Each makes the widget for a model control (named after
 // it), draws it from the model now and whenever the program changes the model, and hands
 // what the user does to the model's user-side entry points. The model outlives the widget.
-QLabel* MakeLabel(TLabel& label, QWidget* parent);
+// A label is placed before it is drawn, so its width is measured once, in its own font:
+// as wide as the caption needs and at least its design width.
+QLabel* MakeLabel(TLabel& label, QWidget* parent, QRect place, const QFont* font = nullptr);
 QLineEdit* MakeEdit(TEdit& edit, QWidget* parent);
 QPushButton* MakeButton(TButton& button, QWidget* parent);
 QCheckBox* MakeCheckBox(TCheckBox& box, QWidget* parent);
@@ -32,8 +34,6 @@ QScrollBar* MakeScrollBar(TScrollBar& bar, QWidget* parent);
 QProgressBar* MakeProgressBar(TProgressBar& bar, QWidget* parent);
 LedCheck* MakeLed(TLedCheck& led, QWidget* parent);
 BevelLine* MakeBevel(TBevel& bevel, QWidget* parent);
-// A label is as wide as its caption needs, and at least as its minimum (design) width.
-void FitLabel(QLabel* label);
 // Three panels of 150, 200 and the rest, text centred, with a size grip.
 QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent);
 // One page per tab sheet, in the model's page order.

@@ -19,7 +19,7 @@ constexpr int kSmallFontSize = 11;
 // Places a sheet's widgets and chains the focusable ones in their tab order.
 class Sheet {
  public:
-  explicit Sheet(QWidget* page) : page_(page) {}
+  Sheet(QWidget* page, const QFont& smallFont) : page_(page), smallFont_(smallFont) {}
 
   template <class Make, class Control>
   auto* Put(Make make, Control& control, QRect place, int tabOrder = -1) {
@@ -29,16 +29,12 @@ class Sheet {
     return widget;
   }
 
-  // A label at its design size, wider where the caption needs it in the font at hand.
-  void Label(TLabel& label, QRect place, int pixelSize = kFontSize) {
-    QLabel* widget = MakeLabel(label, page_);
-    if (pixelSize != kFontSize) widget->setFont(SansSerifFont(pixelSize));
-    widget->setMinimumWidth(place.width());
-    widget->setGeometry(place);
-    FitLabel(widget);
+  // A label at its design size, wider where the caption needs it.
+  void Label(TLabel& label, QRect place, const QFont* font = nullptr) {
+    MakeLabel(label, page_, place, font);
   }
   // The small font of the value ranges.
-  void SmallLabel(TLabel& label, QRect place) { Label(label, place, kSmallFontSize); }
+  void SmallLabel(TLabel& label, QRect place) { Label(label, place, &smallFont_); }
 
   // Appends the sheet's widgets to the focus chain after previous; returns the last one.
   QWidget* ChainAfter(QWidget* previous) {
@@ -53,6 +49,7 @@ class Sheet {
 
  private:
   QWidget* page_;
+  const QFont& smallFont_;  // one font object shared by all small labels
   std::vector<std::pair<int, QWidget*>> order_;
 };
 
@@ -156,9 +153,10 @@ MainWindow::MainWindow(TForm1& form) : form_(form), scroller_(new QScrollArea(th
       {&form.TabSheet2, BuildDds},
       {&form.TabSheet3, BuildUserWaveform},
   };
+  const QFont smallFont = SansSerifFont(kSmallFontSize);
   QWidget* last = tabs;
   for (const auto& [sheet, build] : sheets) {
-    Sheet s(PageOf(tabs, form.PageControl1, *sheet));
+    Sheet s(PageOf(tabs, form.PageControl1, *sheet), smallFont);
     build(form, s);
     last = s.ChainAfter(last);
   }
