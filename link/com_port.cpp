@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/errors.h"
+#include "app/posix_io.h"
 
 namespace korvane {
 
@@ -48,33 +49,27 @@ void ApplyLineSettings(int fd) {
   tio.c_cc[VMIN] = 1;
   tio.c_cc[VTIME] = 0;
   if (cfsetispeed(&tio, B115200) != 0 || cfsetospeed(&tio, B115200) != 0) FailOpen(errno);
-  while (tcsetattr(fd, TCSANOW, &tio) != 0)
-    if (errno != EINTR) FailOpen(errno);
+  if (RetryInterrupted([&] { return tcsetattr(fd, TCSANOW, &tio); }) != 0) FailOpen(errno);
 }
 
 // DTR and RTS off. A device without modem lines (a pseudo-terminal) refuses the request
 // with ENOTTY or EINVAL; it has nothing to switch off.
 void DropModemLines(int fd) {
   const int lines = TIOCM_DTR | TIOCM_RTS;
-  while (ioctl(fd, TIOCMBIC, &lines) != 0) {
-    if (errno == ENOTTY || errno == EINVAL) return;
-    if (errno != EINTR) FailOpen(errno);
-  }
+  if (RetryInterrupted([&] { return ioctl(fd, TIOCMBIC, &lines); }) != 0 && errno != ENOTTY &&
+      errno != EINVAL)
+    FailOpen(errno);
 }
 
 int OpenExclusive(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = RetryInterrupted(
+      [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) FailOpen(errno);
   try {
     if (!isatty(fd)) FailOpen(ENOTTY);
     // flock keeps out every other open, also root's, which TIOCEXCL lets pass.
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0)
-      if (errno != EINTR) FailOpen(errno);
-    while (ioctl(fd, TIOCEXCL) != 0)
-      if (errno != EINTR) FailOpen(errno);
+    if (RetryInterrupted([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0) FailOpen(errno);
+    if (RetryInterrupted([&] { return ioctl(fd, TIOCEXCL); }) != 0) FailOpen(errno);
     ApplyLineSettings(fd);
     DropModemLines(fd);
   } catch (...) {
@@ -183,8 +178,7 @@ struct TComPortN::Impl {
     }
     link->changed.notify_all();
     const char wakeByte = 1;
-    while (::write(wakeWrite, &wakeByte, 1) < 0 && errno == EINTR) {
-    }
+    RetryInterrupted([&] { return ::write(wakeWrite, &wakeByte, 1); });
     watcher.join();
     // Unsent and unread bytes are thrown away; the device may be gone, which changes
     // nothing here.
@@ -296,12 +290,11 @@ int TComPortN::InputCount() {
 namespace {
 
 int ReadDevice(int fd, void* buffer, int count) {
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, static_cast<size_t>(count));
-    if (n >= 0) return static_cast<int>(n);
-    if (errno == EAGAIN) return 0;
-    if (errno != EINTR) Fail("ReadFile function failed", errno);
-  }
+  const ssize_t n =
+      RetryInterrupted([&] { return ::read(fd, buffer, static_cast<size_t>(count)); });
+  if (n >= 0) return static_cast<int>(n);
+  if (errno == EAGAIN) return 0;
+  Fail("ReadFile function failed", errno);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/posix_io.h"
 #include "link/com_names.h"
 #include "sim/board.h"
 
@@ -102,24 +103,13 @@ void Unregister(const std::string& link, const std::string& slavePath) {
   if (n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath) unlink(link.c_str());
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Lines "LINE=1" to "LINE=count", each ended by CR LF, written in large blocks.
 bool Flood(int fd, long count) {
   std::string block;
   for (long i = 1; i <= count; ++i) {
     block += "LINE=" + std::to_string(i) + "\r\n";
     if (block.size() < 65536 && i < count) continue;
-    if (!WriteAll(fd, block)) return false;
+    if (!korvane::WriteAll(fd, block.data(), block.size())) return false;
     block.clear();
   }
   return true;
@@ -184,7 +174,7 @@ int main(int argc, char** argv) {
     for (ssize_t i = 0; i < n && !unplug; ++i) {
       const std::string answer = board.Receive(std::string_view(buffer + i, 1));
       unplug = args.unplugAfter >= 0 && board.LinesReceived() >= args.unplugAfter;
-      if (!unplug && !WriteAll(master, answer)) break;
+      if (!unplug && !korvane::WriteAll(master, answer.data(), answer.size())) break;
       if (args.flood > 0 && board.LinesReceived() == 1 && !flooded) {
         flooded = true;
         if (!Flood(master, args.flood)) break;

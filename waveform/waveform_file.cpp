@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/errors.h"
+#include "app/posix_io.h"
 
 namespace korvane {
 
@@ -21,11 +22,7 @@ namespace {
 }
 
 int OpenFile(const std::string& path, int flags, mode_t mode = 0) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return RetryInterrupted([&] { return ::open(path.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 // A descriptor that is closed when it goes out of scope, unless closed before.
@@ -108,8 +105,7 @@ std::string ReadWaveformFile(const std::string& path) {
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = RetryInterrupted([&] { return ::read(fd.get(), buffer, sizeof buffer); });
     if (n < 0) Fail(kCannotOpen, path, errno);
     if (n == 0) return bytes;
     bytes.append(buffer, static_cast<size_t>(n));
@@ -134,12 +130,7 @@ void WriteWaveformFileAtomically(const std::string& path, const std::string& byt
   // A replaced file keeps its permissions.
   if (replacing && ::fchmod(temp.fd().get(), old.st_mode & 07777) != 0)
     Fail(kCannotCreate, path, errno);
-  for (size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(temp.fd().get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(kCannotWrite, path, errno);
-    done += static_cast<size_t>(n);
-  }
+  if (!WriteAll(temp.fd().get(), bytes.data(), bytes.size())) Fail(kCannotWrite, path, errno);
   if (::fsync(temp.fd().get()) != 0) Fail(kCannotWrite, path, errno);
   if (!temp.fd().Close()) Fail(kCannotWrite, path, errno);
   if (::rename(temp.path().c_str(), target.c_str()) != 0) Fail(kCannotCreate, path, errno);

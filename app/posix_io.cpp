@@ -1,0 +1,20 @@
+#include "app/posix_io.h"
+
+#include <unistd.h>
+
+namespace korvane {
+
+bool WriteAll(int fd, const char* bytes, size_t size) {
+  for (size_t done = 0; done < size;) {
+    const ssize_t n = RetryInterrupted([&] { return ::write(fd, bytes + done, size - done); });
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace korvane
