@@ -29,7 +29,7 @@ extern char** environ;
 namespace korvane::bench {
 namespace {
 
-constexpr int kCom = 11;               // a name no test and no script registers
+constexpr int kCom = 11;               // registered in a runtime directory of this run
 constexpr double kLineRate = 11520.0;  // bytes per second at 115200 baud, 8N1
 
 struct Row {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace korvane {
 
 namespace {
@@ -28,7 +30,12 @@ bool IsVirtualPort(const std::string& dir, const std::string& link) {
 }  // namespace
 
 std::string VirtualPortDir() {
-  return "/run/user/" + std::to_string(getuid()) + "/korvane";
+  // A relative XDG_RUNTIME_DIR is invalid and ignored, as the base directory rules say.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string base = runtime != nullptr && runtime[0] == '/'
+                               ? std::string(runtime)
+                               : "/run/user/" + std::to_string(getuid());
+  return base + "/korvane";
 }
 
 std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name) {

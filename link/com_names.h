@@ -9,14 +9,15 @@ namespace korvane {
 // result means the name has no device.
 using ComPathResolver = std::function<std::string(const std::string& name)>;
 
-// The program's mapping: COMn is the virtual port /run/user/<uid>/korvane/COMn when that is
-// a symlink to a character device inside a directory owned by the user with mode 0700, and
+// The program's mapping: COMn is the virtual port VirtualPortDir()/COMn when that is a
+// symlink to a character device inside a directory owned by the user with mode 0700, and
 // /dev/ttyACM<n-1> otherwise.
 std::string ComDevicePath(const std::string& name);
 // The same mapping with the virtual ports looked up in virtualDir.
 std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name);
 
-// The directory that holds the virtual ports of this user.
+// The directory that holds the virtual ports of this user: $XDG_RUNTIME_DIR/korvane when
+// XDG_RUNTIME_DIR is set to an absolute path, else /run/user/<uid>/korvane.
 std::string VirtualPortDir();
 
 }  // namespace korvane

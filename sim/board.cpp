@@ -159,7 +159,9 @@ Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--unplug-after N] [--fl
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
-/run/user/<uid>/korvane, removed again on exit, SIGINT and SIGTERM). Runs until stopped.
+$XDG_RUNTIME_DIR/korvane, or /run/user/<uid>/korvane when XDG_RUNTIME_DIR is not set;
+removed again on exit, SIGINT, SIGTERM and SIGHUP). One board at a time holds a name: a
+second one on a name in use exits with status 1. Runs until stopped.
 
 Options:
   --com N           the port name COMN to register, 1 to 20 (default 20)

@@ -15,12 +15,13 @@ add_test(NAME window_comes_up_under_xvfb
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
 set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120)
 
-# scripts/run itself, where it builds: its window comes up with the board on COM20.
+# scripts/run itself, where it builds: its window comes up with the board on COM20,
+# registered in a runtime directory made for this run.
 if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
-  execute_process(COMMAND id -u OUTPUT_VARIABLE KORVANE_UID OUTPUT_STRIP_TRAILING_WHITESPACE)
   add_test(NAME run_script_brings_the_window_up
-    COMMAND ${CMAKE_SOURCE_DIR}/scripts/window-check ${CMAKE_SOURCE_DIR}/scripts/run -
-      /run/user/${KORVANE_UID}/korvane/COM20)
+    COMMAND sh -c [[dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT &&
+      XDG_RUNTIME_DIR=$dir "$0" "$1" - "$dir/korvane/COM20"]]
+      ${CMAKE_SOURCE_DIR}/scripts/window-check ${CMAKE_SOURCE_DIR}/scripts/run)
   set_tests_properties(run_script_brings_the_window_up PROPERTIES LABELS ui/run_script
     TIMEOUT 600 RUN_SERIAL TRUE)
 endif()

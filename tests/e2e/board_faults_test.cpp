@@ -32,8 +32,8 @@ int ThreadCount() {
   return count;
 }
 
-// The core against korvane-sim when the board misbehaves. Each test uses a port name of its
-// own (COM2 to COM8; other end-to-end tests use higher ones), so the tests run side by side.
+// The core against korvane-sim when the board misbehaves. Each test process registers its
+// boards in a runtime directory of its own, so tests run side by side on any names.
 class BoardFaults : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -8,13 +8,14 @@
 #include "app/main_form.h"
 #include "link/com_names.h"
 #include "tests/support/headless_services.h"
+#include "tests/support/runtime_dir.h"
 #include "tests/support/sim_process.h"
 
 namespace korvane {
 namespace {
 
-// The program's core against korvane-sim, reached through the real port names. Each test
-// registers a port of its own, so tests can run side by side.
+// The program's core against korvane-sim, reached through the real port names in a runtime
+// directory of the test process's own, so tests can run side by side.
 class SimSession : public ::testing::Test {
  protected:
   void Start(int com, std::vector<std::string> options = {}) {
@@ -40,6 +41,8 @@ class SimSession : public ::testing::Test {
 
 TEST_F(SimSession, OpensByNameAndAnswersCommands) {
   Start(13);
+  // Program and board both use this run's own runtime directory.
+  EXPECT_EQ(VirtualPortDir(), PrivateRuntimeDir() + "/korvane");
   EXPECT_EQ(ComDevicePath("COM13"), VirtualPortDir() + "/COM13");
   form.SendCmd("HELP");
   form.SendCmd("SET_FRQ=100.0");

@@ -10,7 +10,6 @@
 namespace korvane {
 namespace {
 
-// A port name that no other end-to-end test registers, so the suites run side by side.
 constexpr int kCom = 19;
 
 // The user's way back after the board was unplugged in the middle of an upload: close,

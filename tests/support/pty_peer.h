@@ -18,6 +18,9 @@ class PtyPeer {
 
   const std::string& SlavePath() const { return slavePath_; }
   int MasterFd() const { return master_; }
+  // The peer's own descriptor of the terminal end: a second open of the path fails once the
+  // program holds the port exclusively.
+  int SlaveFd() const { return slave_; }
   // What the program has written and the peer has not read yet; waits up to wait for the
   // first byte.
   std::string Read(std::chrono::milliseconds wait = std::chrono::milliseconds(0));

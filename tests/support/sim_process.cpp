@@ -10,11 +10,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/runtime_dir.h"
+
 extern char** environ;
 
 namespace korvane {
 
 SimProcess::SimProcess(const std::string& executable, const std::vector<std::string>& arguments) {
+  PrivateRuntimeDir();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
   posix_spawn_file_actions_t actions;

@@ -9,7 +9,8 @@
 
 namespace korvane {
 
-// korvane-sim running as a child process. The constructor returns once the board has
+// korvane-sim running as a child process, registering its port in this run's private
+// runtime directory (PrivateRuntimeDir). The constructor returns once the board has
 // registered its port and printed the path of its terminal end.
 class SimProcess {
  public:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -32,8 +33,29 @@ TEST(ComNames, NamesWithoutAVirtualPortMapToTheUsbDevices) {
     EXPECT_EQ(ComDevicePathIn("/nonexistent/korvane", name), path) << name;
 }
 
-TEST(ComNames, TheVirtualPortDirectoryBelongsToTheUser) {
-  EXPECT_EQ(VirtualPortDir(), "/run/user/" + std::to_string(getuid()) + "/korvane");
+TEST(ComNames, TheVirtualPortDirectoryIsInTheUsersRuntimeDirectory) {
+  const char* outer = std::getenv("XDG_RUNTIME_DIR");
+  const std::string saved = outer != nullptr ? outer : "";
+  const std::string fallback = "/run/user/" + std::to_string(getuid()) + "/korvane";
+  const std::pair<const char*, std::string> cases[] = {
+      {"/tmp/run-42", "/tmp/run-42/korvane"},
+      {nullptr, fallback},
+      {"", fallback},
+      {"relative/run", fallback},
+  };
+  for (const auto& [runtime, dir] : cases) {
+    if (runtime != nullptr) {
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    EXPECT_EQ(VirtualPortDir(), dir) << (runtime != nullptr ? runtime : "unset");
+  }
+  if (outer != nullptr) {
+    setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 // A private directory with COM3 pointing somewhere; each case spoils one condition.

@@ -158,14 +158,11 @@ TEST_F(ComPort, AnErrorInTheHandlerStopsReceptionUntilTheNextOpen) {
 
 TEST_F(ComPort, AByteThePortDoesNotTakeInTimeIsAnError) {
   // With the line's output suspended the device takes nothing more.
-  const int fd = open(peer.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(tcflow(fd, TCOOFF), 0);
+  ASSERT_EQ(tcflow(peer.SlaveFd(), TCOOFF), 0);
   const char byte = 'A';
   EXPECT_EQ(ErrorOf([&] { port.Write(&byte, 1); }),
             "WriteFile function failed (win error code: 110)");
-  tcflow(fd, TCOON);
-  close(fd);
+  tcflow(peer.SlaveFd(), TCOON);
   EXPECT_EQ(port.Write(&byte, 1), 1);
   EXPECT_EQ(peer.ReadExactly(1), "A");
 }

@@ -67,11 +67,8 @@ TEST_F(SerialConnection, OpenAndCloseFollowTheStateTable) {
 TEST_F(SerialConnection, LineSettingsReadBackAsRaw115200EightNOne) {
   OpenAt(0, peer.SlavePath());
   ASSERT_TRUE(form.ComPort.Connected());
-  const int fd = open(peer.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
-  ASSERT_GE(fd, 0);
   termios tio{};
-  ASSERT_EQ(tcgetattr(fd, &tio), 0);
-  close(fd);
+  ASSERT_EQ(tcgetattr(peer.SlaveFd(), &tio), 0);
   EXPECT_EQ(cfgetispeed(&tio), B115200);
   EXPECT_EQ(cfgetospeed(&tio), B115200);
   EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
