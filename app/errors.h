@@ -21,7 +21,13 @@ class EConvertError : public Exception {
 // A failure of the serial port.
 class EComPort : public Exception {
  public:
-  using Exception::Exception;
+  explicit EComPort(const std::string& message, int error = 0)
+      : Exception(message), error_(error) {}
+  // The system's error number behind the failure.
+  int Error() const { return error_; }
+
+ private:
+  int error_;
 };
 
 // A file that cannot be created, opened, read or written.

@@ -1,5 +1,6 @@
 #include "app/decimal_number.h"
 #include "app/main_form.h"
+#include "settings/frequency_range.h"
 
 namespace korvane {
 
@@ -7,7 +8,7 @@ void TForm1::FormCreate(TObject*) {
   const std::string exe = App.ExecutablePath();
   AppPath = exe.substr(0, exe.find_last_of('/') + 1);
   if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
-  MaxFrq = 50000.0;
+  MaxFrq = kMaxFrq;
   ED_Max_Frq.SetText(ThreeDecimalText(MaxFrq));
   ED_Max.SetText(ThreeDecimalText(MaxFrq));
   Label15.SetCaption("1.0 - " + ThreeDecimalText(MaxFrq));

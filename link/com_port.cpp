@@ -29,7 +29,7 @@ constexpr int kWriteMsPerByte = 100;
 constexpr int kWriteMsConstant = 1000;
 
 [[noreturn]] void Fail(const char* what, int error) {
-  throw EComPort(std::string(what) + " (win error code: " + std::to_string(error) + ")");
+  throw EComPort(std::string(what) + " (win error code: " + std::to_string(error) + ")", error);
 }
 
 [[noreturn]] void FailOpen(int error) {

@@ -1,5 +1,5 @@
 #include "app/main_form.h"
-#include "link/protocol.h"
+#include "link/command_line.h"
 
 namespace korvane {
 
@@ -12,10 +12,8 @@ constexpr int kPacingPasses = 10001;
 
 void TForm1::SendCmd(const std::string& line) {
   if (line.empty() || !LED_Comport.Checked()) return;
-  // One write per byte; no event is processed until the carriage return is out, so lines
-  // never mix on the wire.
-  for (const char c : line) ComPort.Write(&c, 1);
-  ComPort.Write(&protocol::kLineEnd, 1);
+  // No event is processed until the carriage return is out, so lines never mix on the wire.
+  WriteCommandLine(ComPort, line);
   for (int i = 0; i < kPacingPasses; ++i) App.ProcessMessages();
 }
 

@@ -1,52 +1,36 @@
-#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "app/main_form.h"
-#include "link/protocol.h"
+#include "settings/setting_rules.h"
 
 namespace korvane {
 
 namespace {
 
-// One setting: the field whose text is sent, the command it is sent with, and the lengths
-// of text that go out. Nothing else about the text is checked; the hints beside the fields
-// are for the user only.
-struct SettingRow {
-  TEdit TForm1::*field;
-  const char* prefix;
-  size_t minLength;
-  size_t maxLength;
-};
-
-constexpr SettingRow kWaveRow{&TForm1::ED_Wave, protocol::kSetWave, 1, 1};
-constexpr SettingRow kFrqRow{&TForm1::ED_Frq, protocol::kSetFrq, 1, 9};
-constexpr SettingRow kAmpRow{&TForm1::ED_Amp, protocol::kSetAmp, 1, 4};
-constexpr SettingRow kOffRow{&TForm1::ED_Off, protocol::kSetOff, 1, 4};
-
-// Sends the field's text exactly as typed when its length is within the row's limits, and
-// does nothing otherwise.
-void SendSetting(TForm1& form, const SettingRow& row) {
-  const std::string text = (form.*row.field).Text();
-  if (text.size() < row.minLength || text.size() > row.maxLength) return;
-  form.SendCmd(row.prefix + text);
+// Sends the field's text exactly as typed when the setting's rule lets it go out, and does
+// nothing otherwise.
+void SendSetting(TForm1& form, const TEdit& field, Setting setting) {
+  if (const std::optional<std::string> line = SettingLine(setting, field.Text()))
+    form.SendCmd(*line);
 }
 
 }  // namespace
 
 void TForm1::BtnWSendClick(TObject*) {
-  SendSetting(*this, kWaveRow);
+  SendSetting(*this, ED_Wave, Setting::Wave);
 }
 
 void TForm1::BtnFSendClick(TObject*) {
-  SendSetting(*this, kFrqRow);
+  SendSetting(*this, ED_Frq, Setting::Frequency);
 }
 
 void TForm1::BtnASendClick(TObject*) {
-  SendSetting(*this, kAmpRow);
+  SendSetting(*this, ED_Amp, Setting::Amplitude);
 }
 
 void TForm1::BtnOSendClick(TObject*) {
-  SendSetting(*this, kOffRow);
+  SendSetting(*this, ED_Off, Setting::Offset);
 }
 
 }  // namespace korvane

@@ -1,3 +1,5 @@
+#include "waveform/waveform_check.h"
+
 #include <string>
 
 #include "app/main_form.h"
@@ -22,28 +24,30 @@ const char* SampleFault(const std::string& line) {
 
 }  // namespace
 
+std::string WaveformVerdict(int lineCount, int tableSize,
+                            const std::function<std::string(int)>& line) {
+  if (lineCount == 0) return "Error : Waveform empty";
+  if (lineCount > tableSize) return "Error : too many items";
+  for (int i = 0; i < lineCount; ++i)
+    if (const char* fault = SampleFault(line(i))) return fault + std::to_string(i);
+  return kCheckPassed;
+}
+
+std::string WaveformVerdict(const std::vector<std::string>& lines, int tableSize) {
+  return WaveformVerdict(static_cast<int>(lines.size()), tableSize,
+                         [&lines](int i) { return lines[static_cast<size_t>(i)]; });
+}
+
 void TForm1::CheckWaveform() {
   const int n = M_Waveform.LineCount();
   ED_Items.SetText(std::to_string(n));
   // ED_MaxItem only ever holds the decimal table size written by the program.
-  const int bound = std::stoi(ED_MaxItem.Text());
-  if (n == 0) {
-    ED_Status.SetText("Error : Waveform empty");
-  } else if (n > bound) {
-    ED_Status.SetText("Error : too many items");
-  } else {
-    std::string verdict = "OK";
-    for (int i = 0; i < n; ++i) {
-      if (const char* fault = SampleFault(M_Waveform.Line(i))) {
-        verdict = fault + std::to_string(i);
-        break;
-      }
-    }
-    ED_Status.SetText(verdict);
-    if (verdict == "OK") {
-      BtnSave.SetEnabled(true);
-      BtnWaveSend.SetEnabled(true);
-    }
+  const std::string verdict = WaveformVerdict(n, std::stoi(ED_MaxItem.Text()),
+                                              [this](int i) { return M_Waveform.Line(i); });
+  ED_Status.SetText(verdict);
+  if (verdict == kCheckPassed) {
+    BtnSave.SetEnabled(true);
+    BtnWaveSend.SetEnabled(true);
   }
   BtnCheck.SetEnabled(false);
 }

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -18,9 +19,9 @@ void MarkUnchecked(TForm1& form) {
 
 void TForm1::CB_WidthChange(TObject*) {
   const int k = CB_Width.ItemIndex();
-  if (k >= 0 && k <= 11) {
-    WaveBits = k + 1;
-    ED_MaxItem.SetText(std::to_string(1 << WaveBits));
+  if (k >= 0 && k < kMaxWaveBits) {
+    WaveBits = k + kMinWaveBits;
+    ED_MaxItem.SetText(std::to_string(TableSize(WaveBits)));
   } else {
     WaveBits = 0;
     ED_MaxItem.SetText("0");

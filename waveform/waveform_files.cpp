@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/main_form.h"
+#include "waveform/waveform_check.h"
 #include "waveform/waveform_file.h"
 
 namespace korvane {
@@ -17,7 +18,7 @@ void SetUpWaveformDialog(TFileDialog& dialog, const std::string& appPath) {
 }  // namespace
 
 void TForm1::BtnSaveClick(TObject*) {
-  if (ED_Status.Text() != "OK") return;
+  if (ED_Status.Text() != kCheckPassed) return;
   SetUpWaveformDialog(SaveDialog1, AppPath);
   if (!SaveDialog1.Execute(App)) return;
   WriteWaveformFileAtomically(SaveDialog1.FileName, M_Waveform.Text());

@@ -2,7 +2,8 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "link/protocol.h"
+#include "waveform/upload_sequence.h"
+#include "waveform/waveform_check.h"
 
 namespace korvane {
 
@@ -30,30 +31,20 @@ Upload TakeUpload(const TForm1& form) {
 // verify-data line. Returns false, having sent no further line, once the connection flag
 // is off: a line that SendCmd would drop must not count as sent.
 bool SendUpload(TForm1& form, const Upload& upload) {
-  const int n = static_cast<int>(upload.lines.size());
-  // The bar moves only for a line that goes out.
-  auto send = [&form](const std::string& line, int position = -1) {
+  form.PB1.SetMax(UploadBarMax(upload.lines.size()));
+  for (const UploadStep& step : UploadSequence(upload.bits, upload.lines)) {
     if (!form.LED_Comport.Checked()) return false;
-    if (position >= 0) form.PB1.SetPosition(position);
-    form.SendCmd(line);
-    return true;
-  };
-  auto sendSamples = [&](const char* keyword, int firstPosition) {
-    for (int i = 0; i < n; ++i)
-      if (!send(keyword + upload.lines[i], firstPosition + i)) return false;
-    return true;
-  };
-  form.PB1.SetMax(2 * n + 2);
-  return send(protocol::kUserWaveWidth + std::to_string(upload.bits)) &&
-         send(protocol::kUserWaveStart) && sendSamples(protocol::kData, 0) &&
-         send(protocol::kUserWaveVerify) && sendSamples(protocol::kVerifyData, n) &&
-         send(protocol::kUserWaveStop);
+    // The bar moves only for a line that goes out.
+    if (step.position >= 0) form.PB1.SetPosition(step.position);
+    form.SendCmd(step.line);
+  }
+  return true;
 }
 
 // The end of an upload gives back "OK" only if nothing changed the status meanwhile: a list
 // edited during the upload stays unchecked.
 void EndUpload(TForm1& form) {
-  if (form.ED_Status.Text() == kUploadingStatus) form.ED_Status.SetText("OK");
+  if (form.ED_Status.Text() == kUploadingStatus) form.ED_Status.SetText(kCheckPassed);
 }
 
 // Holds the one-upload-at-a-time flag for one upload, whichever way it ends.
@@ -73,7 +64,7 @@ class RunningUpload {
 void TForm1::BtnWaveSendClick(TObject*) {
   // A check during an upload's pause can enable the button and write "OK" again; the
   // running upload still keeps a second one out.
-  if (uploadRunning_ || ED_Status.Text() != "OK") return;
+  if (uploadRunning_ || ED_Status.Text() != kCheckPassed) return;
   const Upload upload = TakeUpload(*this);
   bool sentAll = false;
   {

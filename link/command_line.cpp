@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+#include "link/command_line.h"
+
+#include "link/com_port.h"
+#include "link/protocol.h"
+
+namespace korvane {
+
+void WriteCommandLine(TComPortN& port, const std::string& line) {
+  for (const char c : line) port.Write(&c, 1);
+  port.Write(&protocol::kLineEnd, 1);
+}
+
+}  // namespace korvane
