@@ -156,6 +156,7 @@ std::string HelpText() {
   return R"(korvane-sim: a simulated DDS waveform generator board on a pseudo-terminal.
 
 Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--unplug-after N] [--flood N]
+                   [--record FILE]
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
@@ -171,6 +172,7 @@ Options:
                     does (the Nth line is not answered), then exit
   --flood N         after answering the first command line, send N lines "LINE=1" to
                     "LINE=N" as fast as the line takes them
+  --record FILE     write every byte received to FILE, as it arrives
   --help            this text
 
 The board reads command lines ended by CR (LF is ignored; empty lines are skipped) and

@@ -30,6 +30,7 @@ struct Arguments {
   int com = 20;
   long unplugAfter = -1;
   long flood = 0;
+  std::string record;
   korvane::sim::BoardLogic::Options board;
 };
 
@@ -60,6 +61,8 @@ Arguments Parse(int argc, char** argv) {
       args.unplugAfter = Number(argv[++i], 0, LONG_MAX);
     } else if (option == "--flood" && hasValue) {
       args.flood = Number(argv[++i], 1, LONG_MAX);
+    } else if (option == "--record" && hasValue) {
+      args.record = argv[++i];
     } else if (option == "--verify-fail") {
       args.board.verifyFail = true;
     } else if (option == "--silent") {
@@ -119,6 +122,14 @@ bool Flood(int fd, long count) {
 
 int main(int argc, char** argv) {
   const Arguments args = Parse(argc, argv);
+  // What the program sent, for a test to compare byte for byte.
+  const int record = args.record.empty() ? -1
+                                         : open(args.record.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (!args.record.empty() && record < 0) {
+    std::perror("korvane-sim: --record");
+    return 1;
+  }
 
   int master = -1, slave = -1;
   char name[PATH_MAX];
@@ -170,6 +181,7 @@ int main(int argc, char** argv) {
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
+    if (record >= 0 && !korvane::WriteAll(record, buffer, static_cast<size_t>(n))) break;
     // Byte by byte, so the unplug comes right after the line that reaches the count.
     for (ssize_t i = 0; i < n && !unplug; ++i) {
       const std::string answer = board.Receive(std::string_view(buffer + i, 1));
@@ -185,5 +197,6 @@ int main(int argc, char** argv) {
   Unregister(link, slavePath);
   close(master);
   close(slave);
+  if (record >= 0) close(record);
   return 0;
 }

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "cli/board_link.h"
+
+#include <cstring>
+
+#include "app/errors.h"
+#include "cli/exit_codes.h"
+#include "cli/port_doctor.h"
+#include "link/com_names.h"
+#include "link/command_line.h"
+#include "link/reply_lines.h"
+
+namespace korvane::cli {
+
+std::string PortDevicePath(const std::string& port) {
+  const std::string mapped = ComDevicePath(port);
+  return mapped.empty() ? port : mapped;
+}
+
+BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause)
+    : loop_(loop), port_(std::move(port)), pause_(pause), com_(loop) {
+  com_.Resolver = PortDevicePath;
+  com_.OnRxChar = [this](int) {
+    ReadReplyLines(com_, partial_, [this](const std::string& line) {
+      if (OnReply) OnReply(line);
+    });
+  };
+}
+
+void BoardLink::Open() {
+  com_.SetPort(port_);
+  try {
+    com_.Open();
+  } catch (const EComPort& e) {
+    throw Failure(kPortFailed, "cannot open " + port_ + ": " +
+                                   OpenFailureReason(port_, PortDevicePath(port_), e.Error()));
+  }
+}
+
+void BoardLink::Send(const std::string& line) {
+  CheckInterrupted();
+  try {
+    WriteCommandLine(com_, line);
+  } catch (const EComPort& e) {
+    throw Failure(kPortFailed, "writing to " + port_ + " failed after " +
+                                   std::to_string(linesSent_) + " lines (" +
+                                   std::strerror(e.Error()) +
+                                   "): the board was unplugged or stopped reading; check it "
+                                   "and run the command again");
+  }
+  ++linesSent_;
+  Wait(Clock::now() + pause_);
+}
+
+void BoardLink::Wait(Clock::time_point deadline, const std::function<bool()>& done) {
+  loop_.RunUntil(deadline, [&] { return !com_.Receiving() || (done && done()); });
+  CheckInterrupted();
+  CheckPresent();
+}
+
+bool BoardLink::WaitForInput(int fd, Clock::time_point deadline) {
+  const bool input = loop_.WaitForInput(fd, deadline, [&] { return !com_.Receiving(); });
+  CheckInterrupted();
+  CheckPresent();
+  return input;
+}
+
+void BoardLink::CheckInterrupted() const {
+  if (loop_.Interrupted()) throw Failure(kInterrupted, "interrupted");
+}
+
+void BoardLink::CheckPresent() const {
+  if (!com_.Receiving())
+    throw Failure(kPortFailed, "the board on " + port_ +
+                                   " went away (unplugged?); plug it in and run the command "
+                                   "again");
+}
+
+}  // namespace korvane::cli

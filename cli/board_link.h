@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "cli/event_loop.h"
+#include "link/com_port.h"
+
+namespace korvane::cli {
+
+// The device a --port text names: COM1..COM20 through the program's mapping, anything else
+// taken as a device path.
+std::string PortDevicePath(const std::string& port);
+
+// The board on one port: opened exclusively as the window opens it, command lines written as
+// the window writes them, each followed by a pause of a time, and the board's replies framed
+// into lines while the program waits.
+class BoardLink {
+ public:
+  BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause);
+
+  // Throws Failure (kPortFailed) with the reason when the port cannot be opened.
+  void Open();
+  // Writes the line and its line end, then waits the pause. Throws Failure (kPortFailed)
+  // when a write fails and Failure (kInterrupted) on Ctrl+C.
+  void Send(const std::string& line);
+  // Lets replies come until the deadline or until done() holds; throws Failure
+  // (kInterrupted) on Ctrl+C and Failure (kPortFailed) when the board goes away.
+  void Wait(Clock::time_point deadline, const std::function<bool()>& done = {});
+  // The same, ending early with true when fd has input to read.
+  bool WaitForInput(int fd, Clock::time_point deadline);
+
+  // Each finished reply line, in arrival order.
+  std::function<void(const std::string& line)> OnReply;
+  const std::string& Port() const { return port_; }
+  // Command lines written so far.
+  long LinesSent() const { return linesSent_; }
+
+ private:
+  void CheckInterrupted() const;
+  void CheckPresent() const;
+  EventLoop& loop_;
+  std::string port_;
+  std::chrono::milliseconds pause_;
+  TComPortN com_;
+  std::string partial_;
+  long linesSent_ = 0;
+};
+
+}  // namespace korvane::cli

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "cli/event_loop.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <stdexcept>
+
+namespace korvane::cli {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnStopSignal(int) {
+  interrupted = 1;
+  const int saved = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+void Drain(int fd) {
+  char buffer[64];
+  while (::read(fd, buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace
+
+EventLoop::EventLoop() {
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error("cannot make the event loop's pipes");
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+EventLoop::~EventLoop() {
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  for (const int fd : {wake_[0], wake_[1], signalPipe[0], signalPipe[1]}) ::close(fd);
+  signalPipe[0] = signalPipe[1] = -1;
+}
+
+void EventLoop::ProcessMessages() {
+  Drain(wake_[0]);
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::lock_guard lock(mutex_);
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    task();
+  }
+}
+
+void EventLoop::ShowMessage(const std::string& text) {
+  std::printf("%s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+void EventLoop::ShowError(const std::string& text) {
+  std::fprintf(stderr, "korvane-cli: %s\n", text.c_str());
+}
+
+std::string EventLoop::ExecutablePath() {
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
+}
+
+void EventLoop::PostToUiThread(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+}
+
+void EventLoop::RunUntil(Clock::time_point deadline, const std::function<bool()>& done) {
+  Wait(-1, deadline, done);
+}
+
+bool EventLoop::WaitForInput(int fd, Clock::time_point deadline,
+                             const std::function<bool()>& done) {
+  return Wait(fd, deadline, done);
+}
+
+bool EventLoop::Interrupted() const {
+  return interrupted != 0;
+}
+
+bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {
+  constexpr auto kLongestSleep = std::chrono::milliseconds(100);
+  for (;;) {
+    ProcessMessages();
+    if (interrupted || (done && done())) return false;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd fds[3] = {{wake_[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+    const int count = fd >= 0 ? 3 : 2;
+    const int ready = poll(fds, count, static_cast<int>(std::min(left, kLongestSleep).count()));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready > 0 && fd >= 0 && fds[2].revents != 0) {
+      ProcessMessages();
+      return true;
+    }
+  }
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/app_services.h"
+
+namespace korvane::cli {
+
+using Clock = std::chrono::steady_clock;
+
+// The program's one thread of events: what the serial port posts runs here, inside the
+// waits of the commands. Ctrl+C (SIGINT) and SIGTERM end every wait at once and are
+// remembered. The only place with the system's event and signal calls.
+class EventLoop : public AppServices {
+ public:
+  EventLoop();
+  ~EventLoop() override;
+  EventLoop(const EventLoop&) = delete;
+  EventLoop& operator=(const EventLoop&) = delete;
+
+  void ProcessMessages() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::string> RunFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::string ExecutablePath() override;
+  void PostToUiThread(std::function<void()> task) override;
+
+  // Runs posted tasks as they come until the deadline, an interrupt, or done() holds
+  // (asked after every wake and at least every 100 ms).
+  void RunUntil(Clock::time_point deadline, const std::function<bool()>& done = {});
+  // The same, ending also as soon as fd has input (or its end) to read; true then.
+  bool WaitForInput(int fd, Clock::time_point deadline, const std::function<bool()>& done = {});
+  // Whether Ctrl+C or SIGTERM has come.
+  bool Interrupted() const;
+
+ private:
+  bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
+  std::mutex mutex_;
+  std::deque<std::function<void()>> queue_;
+  int wake_[2] = {-1, -1};
+};
+
+}  // namespace korvane::cli

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace korvane::cli {
+
+// What korvane-cli's exit status says; the man page lists the same.
+enum ExitCode : int {
+  kSuccess = 0,
+  kCheckFailed = 1,
+  kUsage = 2,
+  kVerifyError = 3,
+  kNoVerdict = 4,
+  kPortFailed = 5,
+  kInterrupted = 130,
+};
+
+// The exit codes as --help shows them.
+inline constexpr const char* kExitCodesHelp =
+    "Exit codes:\n"
+    "  0    success\n"
+    "  1    the waveform file cannot be read or fails the check\n"
+    "  2    a usage error, or a setting whose text a length rule refuses\n"
+    "  3    the board reports a verify error (Data Verify : error)\n"
+    "  4    no verdict from the board within --timeout\n"
+    "  5    the port cannot be opened or written (the reason is printed)\n"
+    "  130  interrupted (Ctrl+C)\n";
+
+// A failure that ends the program: its one-line message (what failed and what to do) and
+// the exit code that goes with it.
+class Failure : public std::runtime_error {
+ public:
+  Failure(ExitCode code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  ExitCode Code() const { return code_; }
+
+ private:
+  ExitCode code_;
+};
+
+}  // namespace korvane::cli

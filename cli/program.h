@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+namespace korvane::cli {
+
+// Parses the arguments, runs the chosen command and returns the exit status. Every failure
+// is one line on standard error.
+int RunProgram(int argc, char** argv);
+
+}  // namespace korvane::cli

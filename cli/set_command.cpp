@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include <optional>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "settings/setting_rules.h"
+
+namespace korvane::cli {
+
+namespace {
+
+struct SettingOption {
+  const char* name;
+  Setting setting;
+  const char* help;
+};
+
+// In the order the lines go out.
+constexpr SettingOption kSettingOptions[] = {
+    {"--wave", Setting::Wave, "The built-in waveform, sent as SET_WAVE=T"},
+    {"--freq", Setting::Frequency, "The frequency text, sent as SET_FRQ=T"},
+    {"--amp", Setting::Amplitude, "The amplitude text, sent as SET_AMP=T"},
+    {"--off", Setting::Offset, "The offset text, sent as SET_OFF=T"},
+};
+
+std::string LengthRule(const SettingRule& rule) {
+  if (rule.minLength == rule.maxLength)
+    return "exactly " + std::to_string(rule.minLength) +
+           (rule.minLength == 1 ? " character" : " characters");
+  return std::to_string(rule.minLength) + " to " + std::to_string(rule.maxLength) + " characters";
+}
+
+}  // namespace
+
+void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
+  CLI::App* sub = app.add_subcommand(
+      "set", "Sends the given settings, each as typed, in the order wave, freq, amp, off");
+  auto texts =
+      std::make_shared<std::vector<std::optional<std::string>>>(std::size(kSettingOptions));
+  for (size_t i = 0; i < std::size(kSettingOptions); ++i) {
+    sub->add_option_function<std::string>(
+           kSettingOptions[i].name, [texts, i](const std::string& text) { (*texts)[i] = text; },
+           kSettingOptions[i].help + std::string(" (") +
+               LengthRule(RuleOf(kSettingOptions[i].setting)) + ")")
+        ->type_name("T");
+  }
+  sub->callback([&global, &command, texts] {
+    command = [&global, texts](EventLoop& loop) {
+      // Every text is judged before anything is sent: a refused one sends nothing at all.
+      std::vector<std::string> lines;
+      for (size_t i = 0; i < texts->size(); ++i) {
+        if (!(*texts)[i]) continue;
+        const SettingOption& option = kSettingOptions[i];
+        const std::optional<std::string> line = SettingLine(option.setting, *(*texts)[i]);
+        if (!line)
+          throw Failure(kUsage, std::string(option.name) + " takes " +
+                                    LengthRule(RuleOf(option.setting)) + "; nothing was sent");
+        lines.push_back(*line);
+      }
+      if (lines.empty())
+        throw Failure(kUsage, "set needs at least one of --wave, --freq, --amp, --off");
+      const auto board = OpenBoard(loop, global);
+      for (const std::string& line : lines) board->Send(line);
+      return int{kSuccess};
+    };
+  });
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+#include "tests/cli/cli_fixture.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace korvane {
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+void CliTest::SetUp() {
+  char folder[] = "/tmp/korvane-cli-test-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  runtimeDir = folder;
+  recordPath = runtimeDir + "/wire";
+  setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+}
+
+void CliTest::TearDown() {
+  board.reset();
+  std::filesystem::remove_all(runtimeDir);
+}
+
+void CliTest::StartBoard(int com, std::vector<std::string> options) {
+  options.insert(options.begin(), {"--com", std::to_string(com), "--record", recordPath});
+  board = std::make_unique<SimProcess>(KORVANE_SIM_PATH, options);
+}
+
+ProgramResult CliTest::Cli(const std::vector<std::string>& arguments, const std::string& input) {
+  return RunProgram(KORVANE_CLI_PATH, arguments, input);
+}
+
+ProgramResult CliTest::OnBoard(const std::vector<std::string>& arguments,
+                               const std::string& input) {
+  std::vector<std::string> all = {"--port", board->SlavePath(), "--pause", "1"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return Cli(all, input);
+}
+
+std::string CliTest::Wire(const std::string& expected) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string wire = ReadAll(recordPath);
+  while (wire.size() < expected.size() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wire = ReadAll(recordPath);
+  }
+  return wire;
+}
+
+std::string CliTest::WireBeforeMark() {
+  const std::string before = ReadAll(recordPath);
+  const std::string mark = "MARK-" + std::to_string(before.size());
+  const ProgramResult sent = OnBoard({"send", mark});
+  EXPECT_EQ(sent.exitCode, 0) << sent.err;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string wire = ReadAll(recordPath);
+  while (wire.find(mark + "\r") == std::string::npos && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wire = ReadAll(recordPath);
+  }
+  const size_t at = wire.rfind(mark + "\r");
+  EXPECT_NE(at, std::string::npos) << "the marker never arrived";
+  return at == std::string::npos ? wire : wire.substr(0, at);
+}
+
+testing::AssertionResult OneLine(const std::string& text) {
+  if (text.empty() || text.back() != '\n' || text.find('\n') != text.size() - 1)
+    return testing::AssertionFailure() << "not one line: \"" << text << "\"";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace korvane

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/program_run.h"
+#include "tests/support/sim_process.h"
+
+namespace korvane {
+
+// korvane-cli against korvane-sim, in a runtime folder of the test's own. The board records
+// every byte it receives, so a test compares the wire byte for byte.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the board on COMn with the given options.
+  void StartBoard(int com, std::vector<std::string> options = {});
+  // korvane-cli with the arguments, to its end.
+  ProgramResult Cli(const std::vector<std::string>& arguments, const std::string& input = "");
+  // korvane-cli --port <the board's device> --pause 1 followed by the arguments.
+  ProgramResult OnBoard(const std::vector<std::string>& arguments, const std::string& input = "");
+  // What the board has received, once it holds at least expected.size() bytes (or after a
+  // few seconds).
+  std::string Wire(const std::string& expected);
+  // What the board received before a marker line sent now: nothing else can be on its way.
+  std::string WireBeforeMark();
+
+  std::string runtimeDir;
+  std::string recordPath;
+  std::unique_ptr<SimProcess> board;
+};
+
+// The one line of standard error a failure leaves.
+testing::AssertionResult OneLine(const std::string& text);
+
+}  // namespace korvane

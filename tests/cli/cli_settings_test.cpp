@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "tests/cli/cli_fixture.h"
+
+namespace korvane {
+namespace {
+
+TEST_F(CliTest, SetSendsEachGivenSettingInItsOrder) {
+  StartBoard(1);
+  const ProgramResult set =
+      OnBoard({"set", "--off", "7", "--freq", "100.0", "--wave", "3", "--amp", " 12 "});
+  EXPECT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(set.err, "");
+  const std::string expected = "SET_WAVE=3\rSET_FRQ=100.0\rSET_AMP= 12 \rSET_OFF=7\r";
+  EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliTest, ARefusedSettingNamesItsRuleAndSendsNothing) {
+  StartBoard(2);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {{"--wave", "12"}, "--wave takes exactly 1 character"},
+      {{"--wave", ""}, "--wave takes exactly 1 character"},
+      {{"--freq", "100", "--amp", "10000"}, "--amp takes 1 to 4 characters"},
+      {{"--freq", "50000.0001"}, "--freq takes 1 to 9 characters"},
+      {{"--wave", "1", "--off", ""}, "--off takes 1 to 4 characters"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"set"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const ProgramResult set = OnBoard(arguments);
+    EXPECT_EQ(set.exitCode, 2) << c.rule;
+    EXPECT_NE(set.err.find(c.rule), std::string::npos) << set.err;
+    EXPECT_TRUE(OneLine(set.err));
+  }
+  EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliTest, SendPutsFreeLinesOnTheWireAndListens) {
+  StartBoard(3);
+  const ProgramResult quiet = OnBoard({"send", "HELP", "", "SET_AMP=1"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "") << "replies are printed only with --listen";
+  EXPECT_EQ(Wire("HELP\rSET_AMP=1\r"), "HELP\rSET_AMP=1\r");
+
+  const ProgramResult listened = OnBoard({"send", "SET_WAVE=2", "SET_WAVE=9", "--listen", "0.3"});
+  EXPECT_EQ(listened.exitCode, 0) << listened.err;
+  EXPECT_EQ(listened.out, "OK\nERR\n");
+}
+
+TEST_F(CliTest, PortNamesLeadWhereTheWindowsDo) {
+  StartBoard(17);
+  const ProgramResult byName = Cli({"--port", "COM17", "--pause", "1", "send", "HELP"});
+  EXPECT_EQ(byName.exitCode, 0) << byName.err;
+  EXPECT_EQ(Wire("HELP\r"), "HELP\r");
+  // --port also after the command.
+  const ProgramResult after = Cli({"send", "X", "--port", "COM17"});
+  EXPECT_EQ(after.exitCode, 0) << after.err;
+  EXPECT_EQ(Wire("HELP\rX\r"), "HELP\rX\r");
+}
+
+TEST_F(CliTest, APortThatCannotBeOpenedExitsFiveWithTheReason) {
+  StartBoard(4);
+  struct Case {
+    std::string port;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/dev/ttyACM-none", "/dev/ttyACM-none does not exist"},
+      {"/dev/null", "/dev/null is not a serial port"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult sent = Cli({"--port", c.port, "send", "HELP"});
+    EXPECT_EQ(sent.exitCode, 5) << c.port;
+    EXPECT_NE(sent.err.find(c.reason), std::string::npos) << sent.err;
+    EXPECT_TRUE(OneLine(sent.err));
+  }
+  // Held by another program.
+  const int holder = open(board->SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+  const ProgramResult held = OnBoard({"send", "HELP"});
+  close(holder);
+  EXPECT_EQ(held.exitCode, 5);
+  EXPECT_NE(held.err.find("in use"), std::string::npos) << held.err;
+  EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"send", "HELP"},           // no port
+      {"--port", "COM1", "set"},  // no setting
+      {"--pause", "-1", "--port", "COM1", "send", "X"},
+      {"--port", "COM1", "frobnicate"},
+  };
+  for (const auto& arguments : cases) {
+    const ProgramResult run = Cli(arguments);
+    EXPECT_EQ(run.exitCode, 2) << testing::PrintToString(arguments);
+    EXPECT_TRUE(OneLine(run.err)) << testing::PrintToString(arguments);
+  }
+  const ProgramResult help = Cli({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("130  interrupted"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane
