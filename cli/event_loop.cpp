@@ -54,16 +54,7 @@ EventLoop::~EventLoop() {
 
 void EventLoop::ProcessMessages() {
   Drain(wake_[0]);
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty()) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    task();
-  }
+  tasks_.RunPending();
 }
 
 void EventLoop::ShowMessage(const std::string& text) {
@@ -82,10 +73,7 @@ std::string EventLoop::ExecutablePath() {
 }
 
 void EventLoop::PostToUiThread(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
+  tasks_.Post(std::move(task));
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
 }

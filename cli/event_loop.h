@@ -2,13 +2,12 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 
 #include "app/app_services.h"
+#include "app/task_queue.h"
 
 namespace korvane::cli {
 
@@ -43,8 +42,7 @@ class EventLoop : public AppServices {
 
  private:
   bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
-  std::mutex mutex_;
-  std::deque<std::function<void()>> queue_;
+  TaskQueue tasks_;
   int wake_[2] = {-1, -1};
 };
 

@@ -5,16 +5,7 @@ namespace korvane {
 void HeadlessServices::ProcessMessages() {
   ++passes;
   if (onPass) onPass();
-  for (;;) {
-    std::function<void()> task;
-    {
-      std::lock_guard lock(mutex_);
-      if (queue_.empty()) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    task();
-  }
+  queue_.RunPending();
 }
 
 void HeadlessServices::Modal(const std::string& text) {
@@ -46,16 +37,11 @@ std::optional<std::string> HeadlessServices::RunFileDialog(const FileDialogReque
 }
 
 void HeadlessServices::PostToUiThread(std::function<void()> task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
-  posted_.notify_all();
+  queue_.Post(std::move(task));
 }
 
 size_t HeadlessServices::Pending() {
-  std::lock_guard lock(mutex_);
-  return queue_.size();
+  return queue_.Size();
 }
 
 bool HeadlessServices::RunUntil(const std::function<bool()>& done,
@@ -66,8 +52,7 @@ bool HeadlessServices::RunUntil(const std::function<bool()>& done,
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
     // Short waits: done() may depend on something outside the queue, such as a peer's bytes.
-    std::unique_lock lock(mutex_);
-    posted_.wait_for(lock, std::chrono::milliseconds(2), [&] { return !queue_.empty(); });
+    queue_.WaitForTask(std::chrono::milliseconds(2));
   }
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/task_queue.h"
 
 namespace korvane {
 
@@ -49,9 +48,7 @@ class HeadlessServices : public AppServices {
 
  private:
   void Modal(const std::string& text);
-  std::mutex mutex_;
-  std::condition_variable posted_;
-  std::deque<std::function<void()>> queue_;
+  TaskQueue queue_;
 };
 
 }  // namespace korvane

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-extern char** environ;
+#include "tests/support/spawn.h"
 
 namespace korvane {
 
@@ -33,12 +33,7 @@ ProgramRun::ProgramRun(const std::string& executable, const std::vector<std::str
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  std::vector<std::string> args = {executable};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  pid_ = Spawn(executable, arguments, actions);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -46,10 +41,7 @@ ProgramRun::ProgramRun(const std::string& executable, const std::vector<std::str
   in_ = in[1];
   out_ = out[0];
   err_ = err[0];
-  if (rc != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot start " + executable);
-  }
+  if (pid_ < 0) throw std::runtime_error("cannot start " + executable);
   // A program that ends early must not kill the test with SIGPIPE.
   signal(SIGPIPE, SIG_IGN);
   Write(input);

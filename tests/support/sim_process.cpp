@@ -11,8 +11,7 @@
 #include <thread>
 
 #include "tests/support/runtime_dir.h"
-
-extern char** environ;
+#include "tests/support/spawn.h"
 
 namespace korvane {
 
@@ -25,19 +24,11 @@ SimProcess::SimProcess(const std::string& executable, const std::vector<std::str
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  std::vector<std::string> args = {executable};
-  args.insert(args.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int rc = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv.data(), environ);
+  pid_ = Spawn(executable, arguments, actions);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   output_ = pipeFds[0];
-  if (rc != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot start " + executable);
-  }
+  if (pid_ < 0) throw std::runtime_error("cannot start " + executable);
   // The first line, within a generous limit.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string line;
