@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tests/cli/cli_fixture.h"
 
-#include <stdlib.h>
+#include "tests/support/runtime_dir.h"
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -23,16 +22,7 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 void CliTest::SetUp() {
-  char folder[] = "/tmp/korvane-cli-test-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  runtimeDir = folder;
-  recordPath = runtimeDir + "/wire";
-  setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-}
-
-void CliTest::TearDown() {
-  board.reset();
-  std::filesystem::remove_all(runtimeDir);
+  recordPath = PrivateRuntimeDir() + "/wire";
 }
 
 void CliTest::StartBoard(int com, std::vector<std::string> options) {

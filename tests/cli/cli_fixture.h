@@ -12,12 +12,12 @@
 
 namespace korvane {
 
-// korvane-cli against korvane-sim, in a runtime folder of the test's own. The board records
+// korvane-cli against korvane-sim, in the runtime folder of the test's
+// own process. The board records
 // every byte it receives, so a test compares the wire byte for byte.
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Starts the board on COMn with the given options.
   void StartBoard(int com, std::vector<std::string> options = {});
@@ -31,7 +31,6 @@ class CliTest : public ::testing::Test {
   // What the board received before a marker line sent now: nothing else can be on its way.
   std::string WireBeforeMark();
 
-  std::string runtimeDir;
   std::string recordPath;
   std::unique_ptr<SimProcess> board;
 };
