@@ -2,26 +2,27 @@
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp)
 target_link_libraries(korvane_ui_test_support PUBLIC korvane_ui korvane_test_support Qt6::Test)
-korvane_add_tests(ui ui korvane_ui_test_support)
-
+korvane_add_tests(ui LINK korvane_ui_test_support TESTS
+  app_icon_test
+  qt_services_test
+  shutdown_test
+  window_events_test
+  window_layout_test)
 # The window against the simulated board.
-if(TARGET window_e2e_test)
-  target_compile_definitions(window_e2e_test PRIVATE KORVANE_SIM_PATH="$<TARGET_FILE:korvane-sim>")
-  add_dependencies(window_e2e_test korvane-sim)
-endif()
+korvane_add_tests(ui NEEDS_SIM LINK korvane_ui_test_support TESTS window_e2e_test)
 
 # The built program brings its window up on a real (virtual) X server.
 add_test(NAME window_comes_up_under_xvfb
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
 set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120)
 
 # scripts/run itself, where it builds: its window comes up with the board on COM20,
 # registered in a runtime directory made for this run.
-if(CMAKE_BINARY_DIR STREQUAL "${CMAKE_SOURCE_DIR}/build")
+if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
   add_test(NAME run_script_brings_the_window_up
     COMMAND sh -c [[dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT &&
       XDG_RUNTIME_DIR=$dir "$0" "$1" - "$dir/korvane/COM20"]]
-      ${CMAKE_SOURCE_DIR}/scripts/window-check ${CMAKE_SOURCE_DIR}/scripts/run)
+      ${PROJECT_SOURCE_DIR}/scripts/window-check ${PROJECT_SOURCE_DIR}/scripts/run)
   set_tests_properties(run_script_brings_the_window_up PROPERTIES LABELS ui/run_script
     TIMEOUT 600 RUN_SERIAL TRUE)
 endif()

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/release.h"
 #include "ui/app_icon.h"
 #include "ui/control_adapters.h"
 #include "ui/fonts.h"
@@ -133,7 +134,7 @@ void BuildUserWaveform(TForm1& f, Sheet& s) {
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form) : form_(form), scroller_(new QScrollArea(this)) {
-  setWindowTitle(QStringLiteral("Korvane  |  1.0"));
+  setWindowTitle(QStringLiteral("Korvane  |  ") + QLatin1String(kVersion));
   setWindowIcon(AppIcon());
 
   auto* client = new QWidget;

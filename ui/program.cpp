@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/main_form.h"
+#include "app/release.h"
 #include "ui/app_icon.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
@@ -13,6 +14,8 @@ int RunProgram(int argc, char** argv) {
   // The core's decimal conversions do not depend on the C locale that Qt sets from the user.
   QApplication app(argc, argv);
   app.setWindowIcon(AppIcon());
+  // Lets the desktop match the window to its desktop entry and icon.
+  QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
   QtServices services;
   TForm1 form(services);
   MainWindow window(form);

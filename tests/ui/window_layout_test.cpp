@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <map>
 
+#include "app/release.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/app_icon.h"
 #include "ui/led_check.h"
@@ -123,7 +124,7 @@ TEST_F(WindowTest, TheLabelOfTheFrequencyRangeGrowsWithItsNewCaption) {
 
 TEST_F(WindowTest, ClientAreaStatusBarCaptionAndIcon) {
   EXPECT_EQ(window->size(), QSize(545, 375));
-  EXPECT_EQ(window->windowTitle(), "Korvane  |  1.0");
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Korvane  |  ") + kVersion);
   QStatusBar* status = window->statusBar();
   EXPECT_EQ(status->geometry(), QRect(0, 352, 545, 23));
   EXPECT_TRUE(status->isSizeGripEnabled());
