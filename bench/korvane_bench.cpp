@@ -1,87 +1,99 @@
 // The program's speed against its references, measured in one run and printed as one table:
-// the real window and Qt services with korvane-sim, a pseudo-terminal flood, and the
-// start-up and bare programs built beside this one.
-#include <spawn.h>
+// the real window and Qt services with korvane-sim, pseudo-terminal floods, the memo's worst
+// case, and the start-up and reference programs built beside this one, on the offscreen
+// platform and on X11. Run with "memo <digits>" or "flood <bytes>", it is one of its own
+// child cases (bench/cases.h).
+#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
-#include <QWindow>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/main_form.h"
+#include "bench/cases.h"
+#include "bench/child.h"
 #include "bench/clock.h"
+#include "bench/plain_window.h"
+#include "bench/proc.h"
+#include "bench/program_window.h"
 #include "tests/support/pty_peer.h"
 #include "tests/support/sim_process.h"
-#include "ui/main_window.h"
 #include "ui/qt_services.h"
-
-extern char** environ;
+#include "waveform/waveform_file.h"
 
 namespace korvane::bench {
 namespace {
 
 constexpr int kCom = 11;               // registered in a runtime directory of this run
 constexpr double kLineRate = 11520.0;  // bytes per second at 115200 baud, 8N1
+constexpr long kFloodBytes = 100'000'000;
+constexpr double kMemoLimitSeconds = 60;
 
 struct Row {
   std::string measure;
   std::string program;
   std::string reference;
-  double ratio;
+  std::string ratio;
   std::string target;
   bool met;
 };
 
 std::string Format(const char* format, double value) {
-  char text[64];
+  char text[96];
   std::snprintf(text, sizeof text, format, value);
   return text;
 }
 
-// What a child program printed.
-struct ChildRun {
-  std::string output;
-};
-
-ChildRun RunChild(const std::string& path, const char* argument = nullptr) {
-  int out[2];
-  ChildRun run;
-  if (pipe(out) != 0) return run;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(argument), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  char buffer[256];
-  for (ssize_t n; rc == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    run.output.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  if (rc == 0) waitpid(pid, &status, 0);
-  return run;
+// A ratio as the table shows it. Where the program cannot be cheaper than its reference
+// (the same passes, the same pauses), a figure below 1 is the machine's noise.
+std::string Ratio(double ratio, bool floorOne = false) {
+  return Format("%.3f", ratio) + (floorOne && ratio < 1.0 ? " (below 1: noise)" : "");
 }
 
-// Bytes that a process has read from any descriptor so far.
-long BytesRead(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  long value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:") return value;
-  return -1;
+// The number at index among those after "key" on the first "key ..." line of a child's
+// output, or nothing.
+std::optional<double> Field(const std::string& output, const std::string& key, int index = 0) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    std::istringstream words(line.substr(key.size()));
+    double value = 0;
+    for (int i = 0; i <= index; ++i)
+      if (!(words >> value)) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
+// Every "key <number>" line's number.
+std::vector<double> Fields(const std::string& output, const std::string& key) {
+  std::vector<double> values;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + " ", 0) == 0) values.push_back(std::atof(line.c_str() + key.size()));
+  return values;
+}
+
+// The rest of the first "key ..." line after its first skip words.
+std::string Words(const std::string& output, const std::string& key, int skip) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(key + " ", 0) != 0) continue;
+    size_t at = key.size();
+    for (int i = 0; i < skip && at != std::string::npos; ++i) at = line.find(' ', at + 1);
+    return at == std::string::npos ? std::string() : line.substr(at + 1);
+  }
+  return {};
 }
 
 double CpuSeconds() {
@@ -108,82 +120,137 @@ bool RunUntil(Done done, double limit = 30.0) {
   return done();
 }
 
+std::string Self() {
+  return QCoreApplication::applicationFilePath().toStdString();
+}
+
+// The instructions that a child counts between its callgrind start and stop; 0 on failure.
+double Instructions(const std::vector<std::string>& argv, const Platform& platform) {
+  const std::string file = "/tmp/korvane-bench-callgrind." + std::to_string(getpid());
+  std::vector<std::string> command = {"valgrind",
+                                      "-q",
+                                      "--log-file=/dev/null",
+                                      "--tool=callgrind",
+                                      "--instr-atstart=no",
+                                      "--callgrind-out-file=" + file};
+  command.insert(command.end(), argv.begin(), argv.end());
+  RunChild(command, platform, 600);
+  std::ifstream out(file);
+  double total = 0;
+  for (std::string line; std::getline(out, line);)
+    if (line.rfind("totals:", 0) == 0 || line.rfind("summary:", 0) == 0)
+      total = std::atof(line.c_str() + line.find(':') + 1);
+  std::remove(file.c_str());
+  return total;
+}
+
 class Bench {
  public:
-  Bench() : window_(form_) {
+  Bench() : program_(services_) {
     services_.onBox = [this](QMessageBox& box) {
       boxes_.push_back(box.text().toStdString());
       box.accept();
     };
-    form_.RaiseCreate();
-    window_.show();
-    RunUntil([this] { return window_.windowHandle() && window_.windowHandle()->isExposed(); });
+  }
+
+  // The plain reference must hold what the program's window holds, kind for kind.
+  void WidgetKinds() {
+    const auto plain = MakePlainWindow();
+    const auto mine = bench::WidgetKinds(program_.window), theirs = bench::WidgetKinds(*plain);
+    int count = 0, plainCount = 0;
+    for (const auto& [kind, n] : mine) count += n;
+    for (const auto& [kind, n] : theirs) plainCount += n;
+    for (const auto& [kind, n] : mine)
+      if (theirs.count(kind) == 0 || theirs.at(kind) != n)
+        std::fprintf(stderr, "widget kind %s: program %d, plain %d\n", kind.c_str(), n,
+                     theirs.count(kind) ? theirs.at(kind) : 0);
+    Add({"widgets of the window, by Qt class",
+         std::to_string(count) + " in " + std::to_string(mine.size()) + " classes",
+         std::to_string(plainCount) + " in the plain window", Ratio(1.0 * count / plainCount),
+         "the same", mine == theirs});
+  }
+
+  // The program's pause against the plain window's, each in a process of its own, taken in
+  // turns so that both see the same machine; then the instructions of one pause each.
+  void IdlePass(const Platform& platform) {
+    std::vector<double> program, plain;
+    for (int round = 0; round < 4; ++round) {
+      for (int side = 0; side < 2; ++side) {
+        const bool mine = (side + round) % 2 == 0;
+        const ChildRun run =
+            RunChild({KORVANE_IDLE_LOOP_PATH, mine ? "program" : "plain"}, platform);
+        if (const auto seconds = Field(run.output, "pause"))
+          (mine ? program : plain).push_back(*seconds);
+      }
+    }
+    auto perPass = [](const std::vector<double>& pauses) {
+      if (pauses.empty()) return std::string("failed");
+      const auto [low, high] = std::minmax_element(pauses.begin(), pauses.end());
+      return Format("%.0f ns", Median(pauses) / kPausePasses * 1e9) +
+             Format(" (%.0f", *low / kPausePasses * 1e9) +
+             Format(" to %.0f)", *high / kPausePasses * 1e9);
+    };
+    const std::string where = std::string(" (") + platform.name + ")";
+    const bool measured = !program.empty() && !plain.empty();
+    const double ratio = measured ? Median(program) / Median(plain) : 0;
+    Add({"idle pass, wall time" + where, perPass(program), perPass(plain) + " plain window",
+         Ratio(ratio, true), "<= 1.1", measured && ratio <= 1.1});
+
+    const double mine = Instructions({KORVANE_IDLE_LOOP_PATH, "program"}, platform);
+    const double theirs = Instructions({KORVANE_IDLE_LOOP_PATH, "plain"}, platform);
+    const double counted = theirs > 0 ? mine / theirs : 0;
+    Add({"idle pass, instructions" + where, Format("%.0f", mine / kPausePasses),
+         Format("%.0f plain window", theirs / kPausePasses), Ratio(counted, true), "<= 1.1",
+         mine > 0 && theirs > 0 && counted <= 1.1});
   }
 
   void Plug() {
     sim_.emplace(KORVANE_SIM_PATH, std::vector<std::string>{"--com", std::to_string(kCom)});
-    form_.CB_ComPort.UserPick(kCom - 1);
-    form_.BtnOpen.UserClick();
+    program_.form.CB_ComPort.UserPick(kCom - 1);
+    program_.form.BtnOpen.UserClick();
   }
 
-  // One pacing pause with the port open and nothing happening.
-  double IdlePause() {
-    return MedianSeconds(7, [this] {
-      for (int i = 0; i < kPausePasses; ++i) services_.ProcessMessages();
-    });
-  }
-
-  // The program's pause against the bare loops, measured in turns so that both see the
-  // same machine.
-  void IdlePass() {
-    std::vector<double> program, bare, bareWindow;
-    for (int round = 0; round < 3; ++round) {
-      bare.push_back(std::stod(RunChild(KORVANE_BARE_LOOP_PATH).output));
-      program.push_back(IdlePause());
-      bareWindow.push_back(std::stod(RunChild(KORVANE_BARE_LOOP_PATH, "window").output));
-    }
-    const double pause = Median(program);
-    auto perPass = [](double p) { return Format("%.0f ns", p / kPausePasses * 1e9); };
-    Add({"idle pass of event processing", perPass(pause),
-         perPass(Median(bare)) + " bare QCoreApplication loop", pause / Median(bare), "<= 1.1",
-         pause / Median(bare) <= 1.1});
-    Add({"idle pass of event processing", perPass(pause),
-         perPass(Median(bareWindow)) + " bare loop, empty window shown", pause / Median(bareWindow),
-         "(for the note)", true});
-  }
-
-  // An upload against the pacing pauses measured just before and after it.
-  void Upload(int values) {
+  // An upload against idle pauses of the same count, measured in turns with it in this
+  // process: half of them before each upload, half after.
+  void Upload(int values, int rounds) {
+    TForm1& form = program_.form;
     const int widthIndex = values == 128 ? 6 : 11;
-    if (form_.CB_Width.ItemIndex() != widthIndex) form_.CB_Width.UserPick(widthIndex);
+    if (form.CB_Width.ItemIndex() != widthIndex) form.CB_Width.UserPick(widthIndex);
     std::string list;
     for (int i = 0; i < values; ++i) list += std::to_string(i * 4095 / (values - 1)) + "\r\n";
-    form_.M_Waveform.UserSetText(list);
-    form_.BtnCheck.UserClick();
+    form.M_Waveform.UserSetText(list);
+    form.BtnCheck.UserClick();
 
-    long expected = std::to_string(form_.WaveBits).size() + 16 + 1;  // USER_WAVE_WIDTH=w
-    expected += 16 + 17 + 15;                                        // START, VERIFY, STOP
-    for (int i = 0; i < values; ++i) expected += 2 * (3 + form_.M_Waveform.Line(i).size() + 1);
+    long expected = std::to_string(form.WaveBits).size() + 16 + 1;  // USER_WAVE_WIDTH=w
+    expected += 16 + 17 + 15;                                       // START, VERIFY, STOP
+    for (int i = 0; i < values; ++i) expected += 2 * (3 + form.M_Waveform.Line(i).size() + 1);
 
-    const double pauseBefore = IdlePause();
-    boxes_.clear();
-    const long before = BytesRead(sim_->Pid());
-    const double start = Now();
-    form_.BtnWaveSend.UserClick();
-    const double wall = Now() - start;
-    // The verdict comes once the board has read the last line.
-    RunUntil([this] { return !boxes_.empty(); });
-    const long wire = BytesRead(sim_->Pid()) - before;
-    const double pause = (pauseBefore + IdlePause()) / 2;
-
-    const double pauses = (2.0 * values + 4) * pause;
+    const int lines = 2 * values + 4;
+    double wall = 0, idle = 0;
+    long wire = 0;
+    bool verified = true;
+    for (int round = 0; round < rounds; ++round) {
+      idle += IdlePauses(lines / 2);
+      boxes_.clear();
+      const long before = BytesRead(sim_->Pid());
+      const double start = Now();
+      form.BtnWaveSend.UserClick();
+      wall += Now() - start;
+      // The verdict comes once the board has read the last line.
+      RunUntil([this] { return !boxes_.empty(); });
+      wire = BytesRead(sim_->Pid()) - before;
+      verified =
+          verified && wire == expected && boxes_ == std::vector<std::string>{"Data Verify : ok"};
+      idle += IdlePauses(lines - lines / 2);
+    }
     const std::string what = "upload of " + std::to_string(values) + " values";
-    Add({what + ": wall time", Format("%.3f s", wall), Format("%.3f s of pauses", pauses),
-         wall / pauses, "<= 1.05", wall / pauses <= 1.05});
-    const bool verified = boxes_ == std::vector<std::string>{"Data Verify : ok"};
+    const std::string times = rounds > 1 ? Format(", %.0f uploads", rounds) : "";
+    Add({what + ": wall time", Format("%.3f s", wall) + times,
+         Format("%.3f s of ", idle) + std::to_string(lines * rounds) + " idle pauses",
+         Ratio(wall / idle, true), "<= 1.05", wall / idle <= 1.05});
     Add({what + ": bytes on the wire", std::to_string(wire) + (verified ? ", verified" : ""),
-         std::to_string(expected) + " expected", static_cast<double>(wire) / expected, "= 1",
-         wire == expected && verified});
+         std::to_string(expected) + " expected", Ratio(static_cast<double>(wire) / expected), "= 1",
+         verified});
   }
 
   void IdleCpu(const std::string& what) {
@@ -191,21 +258,22 @@ class Bench {
     RunEventLoop(5.0);
     const double percent = (CpuSeconds() - start) / 5.0 * 100.0;
     Add({"CPU over 5 s, " + what, Format("%.2f %% of a core", percent), "1 % of a core",
-         percent / 1.0, "< 1", percent < 1.0});
+         Ratio(percent / 1.0), "< 1", percent < 1.0});
   }
 
   void Unplug() {
     sim_->Stop(SIGTERM);
-    RunUntil([this] { return !form_.ComPort.Receiving(); });
+    RunUntil([this] { return !program_.form.ComPort.Receiving(); });
   }
 
   void Receiver() {
+    TForm1& form = program_.form;
     constexpr int kLines = 100000;
-    form_.BtnClose.UserClick();
+    form.BtnClose.UserClick();
     PtyPeer peer;
-    OpenOn(form_, peer);
-    form_.CB_RX.UserSetChecked(true);
-    form_.LB_RX.Clear();
+    OpenOn(form, peer);
+    form.CB_RX.UserSetChecked(true);
+    form.LB_RX.Clear();
     std::string flood;
     char line[32];
     for (int i = 0; i < kLines; ++i) {
@@ -214,7 +282,7 @@ class Bench {
     }
     const double start = Now();
     std::thread board([&] { peer.Write(flood); });
-    const auto& items = form_.LB_RX.Items();
+    const auto& items = form.LB_RX.Items();
     RunUntil([&] { return items.size() >= static_cast<size_t>(kLines); }, 120.0);
     const double seconds = Now() - start;
     board.join();
@@ -226,41 +294,88 @@ class Bench {
     const double rate = flood.size() / seconds;
     Add({"receiver throughput, pseudo-terminal flood",
          Format("%.0f bytes/s", rate) + ", " + std::to_string(lost) + " lines lost",
-         "11520 bytes/s line rate", rate / kLineRate, ">= 100, none lost",
+         "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100, none lost",
          rate / kLineRate >= 100 && lost == 0});
-    form_.CB_RX.UserSetChecked(false);
-    form_.BtnClose.UserClick();
+    form.CB_RX.UserSetChecked(false);
+    form.BtnClose.UserClick();
   }
 
-  void StartUp() {
-    std::vector<double> program, bare, programMemory, bareMemory;
-    for (int i = 0; i < 5; ++i) {
-      for (auto [path, times, memory] :
-           {std::tuple{KORVANE_PROBE_PATH, &program, &programMemory},
-            std::tuple{KORVANE_BARE_WINDOW_PATH, &bare, &bareMemory}}) {
+  // 100 MB of one reply line without its carriage return, then a verification reply.
+  void ReplyFlood() {
+    const ChildRun run =
+        RunChild({Self(), "flood", std::to_string(kFloodBytes)}, kOffscreen, 300, 3L << 20);
+    const double base = Field(run.output, "base").value_or(0);
+    const auto seconds = Field(run.output, "done");
+    const double growth =
+        (seconds ? Field(run.output, "done", 1).value_or(0) : run.peakKiB - base) / 1024;
+    const std::string box = Words(run.output, "done", 2);
+    const std::string what = "reply of 100 MB without CR, then VERIFY=OK: ";
+    const std::string end =
+        seconds ? ", box \"" + box + "\"" : Format(", no box: stopped after %.0f s", run.seconds);
+    const bool boxed = box == "Data Verify : ok";
+    Add({what + "peak memory", Format("+%.1f MiB", growth) + end, "16 MiB", Ratio(growth / 16),
+         "< 1, the box shown", seconds && boxed && growth < 16});
+    const double rate = seconds ? (kFloodBytes + 11) / *seconds : 0;
+    Add({what + "receiver throughput", seconds ? Format("%.0f bytes/s", rate) : "not measured",
+         "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100", rate / kLineRate >= 100});
+  }
+
+  // The longest line the memo takes, loaded into the window on X11.
+  void MemoWorstCase() {
+    const std::string digits = std::to_string(kMaxWaveformFileSize);
+    const ChildRun run = RunChild({Self(), "memo", digits}, kX11, kMemoLimitSeconds);
+    const auto load = Field(run.output, "load");
+    const std::vector<double> keys = Fields(run.output, "key");
+    const std::string what = "memo, one line of " + digits + " digits (X11): ";
+    const std::string stopped = Format("over %.0f s (stopped)", kMemoLimitSeconds);
+    Add({what + "load, check, first paint", load ? Format("%.3f s", *load) : stopped, "1 s",
+         load ? Ratio(*load) : "> " + Ratio(kMemoLimitSeconds), "<= 1", load && *load <= 1});
+    const std::string keyText = keys.empty() ? (load ? stopped : "not reached")
+                                             : Format("%.1f ms", Median(keys) * 1e3) +
+                                                   Format(", median of %.0f", keys.size());
+    Add({what + "one keystroke afterwards", keyText, "50 ms",
+         keys.empty() ? "-" : Ratio(Median(keys) / 0.05), "<= 1",
+         keys.size() == 3 && Median(keys) <= 0.05});
+  }
+
+  // Alternating starts of the program and its two reference windows.
+  void StartUp(const Platform& platform) {
+    struct Side {
+      std::vector<std::string> argv;
+      std::vector<double> times, memory;
+    };
+    Side sides[] = {{{KORVANE_PROBE_PATH}, {}, {}},
+                    {{KORVANE_REFERENCE_WINDOW_PATH, "label"}, {}, {}},
+                    {{KORVANE_REFERENCE_WINDOW_PATH, "widgets"}, {}, {}}};
+    for (int i = 0; i < 7; ++i) {
+      for (Side& side : sides) {
         const double start = Now();
+        const ChildRun run = RunChild(side.argv, platform, 30);
         double shown = 0;
         long peakKiB = 0;
-        std::sscanf(RunChild(path).output.c_str(), "%lf %ld", &shown, &peakKiB);
-        times->push_back(shown - start);
-        memory->push_back(peakKiB / 1024.0);
+        if (std::sscanf(run.output.c_str(), "%lf %ld", &shown, &peakKiB) != 2) continue;
+        side.times.push_back(shown - start);
+        side.memory.push_back(peakKiB / 1024.0);
       }
     }
-    const double time = Median(program), bareTime = Median(bare);
-    Add({"start-up to the window shown", Format("%.0f ms", time * 1e3),
-         Format("%.0f ms bare window", bareTime * 1e3), time / bareTime, "<= 1.3",
-         time / bareTime <= 1.3});
-    const double memory = Median(programMemory), bareMem = Median(bareMemory);
-    Add({"peak memory", Format("%.1f MiB", memory), Format("%.1f MiB bare window", bareMem),
-         memory / bareMem, "<= 1.2", memory / bareMem <= 1.2});
+    const std::string where = std::string(" (") + platform.name + ")";
+    const double time = Median(sides[0].times), memory = Median(sides[0].memory);
+    for (int i : {1, 2}) {
+      const char* name = i == 1 ? " one-label window" : " plain window, same widgets";
+      const double t = Median(sides[i].times), m = Median(sides[i].memory);
+      Add({"start-up to the window shown" + where, Format("%.1f ms", time * 1e3),
+           Format("%.1f ms", t * 1e3) + name, Ratio(time / t), "<= 1.3", t > 0 && time / t <= 1.3});
+      Add({"peak memory" + where, Format("%.1f MiB", memory), Format("%.1f MiB", m) + name,
+           Ratio(memory / m), "<= 1.2", m > 0 && memory / m <= 1.2});
+    }
   }
 
   void Print() const {
     std::printf("| measure | program | against | ratio | target | met |\n");
     std::printf("|---|---|---|---|---|---|\n");
     for (const Row& r : rows_)
-      std::printf("| %s | %s | %s | %.3f | %s | %s |\n", r.measure.c_str(), r.program.c_str(),
-                  r.reference.c_str(), r.ratio, r.target.c_str(), r.met ? "yes" : "no");
+      std::printf("| %s | %s | %s | %s | %s | %s |\n", r.measure.c_str(), r.program.c_str(),
+                  r.reference.c_str(), r.ratio.c_str(), r.target.c_str(), r.met ? "yes" : "no");
   }
 
   bool AllMet() const {
@@ -270,14 +385,22 @@ class Bench {
   }
 
  private:
+  // The seconds of count pacing pauses with the port open and nothing happening.
+  double IdlePauses(int count) {
+    const double start = Now();
+    for (int pause = 0; pause < count; ++pause)
+      for (int i = 0; i < kPausePasses; ++i) services_.ProcessMessages();
+    return Now() - start;
+  }
+
   void Add(Row row) {
-    std::fprintf(stderr, "%s: %.3f\n", row.measure.c_str(), row.ratio);
+    std::fprintf(stderr, "%s: %s, %s\n", row.measure.c_str(), row.program.c_str(),
+                 row.ratio.c_str());
     rows_.push_back(std::move(row));
   }
 
   QtServices services_;
-  TForm1 form_{services_};
-  MainWindow window_;
+  ProgramWindow program_;
   std::optional<SimProcess> sim_;
   std::vector<std::string> boxes_;
   std::vector<Row> rows_;
@@ -287,17 +410,24 @@ class Bench {
 }  // namespace korvane::bench
 
 int main(int argc, char** argv) {
+  using namespace korvane::bench;
   QApplication app(argc, argv);
-  korvane::bench::Bench bench;
+  if (argc > 2 && std::strcmp(argv[1], "memo") == 0)
+    return RunMemoCase(std::strtoul(argv[2], nullptr, 10));
+  if (argc > 2 && std::strcmp(argv[1], "flood") == 0) return RunFloodCase(std::atol(argv[2]));
+  Bench bench;
+  bench.WidgetKinds();
+  for (const Platform& platform : {kOffscreen, kX11}) bench.IdlePass(platform);
   bench.Plug();
-  bench.IdlePass();
-  bench.Upload(128);
-  bench.Upload(4096);
+  bench.Upload(128, 3);
+  bench.Upload(4096, 1);
   bench.IdleCpu("port open and idle");
   bench.Unplug();
   bench.IdleCpu("after an unplug");
   bench.Receiver();
-  bench.StartUp();
+  bench.ReplyFlood();
+  bench.MemoWorstCase();
+  for (const Platform& platform : {kOffscreen, kX11}) bench.StartUp(platform);
   bench.Print();
   return bench.AllMet() ? 0 : 1;
 }

@@ -8,23 +8,11 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
-#include <fstream>
-#include <string>
 
 #include "bench/clock.h"
+#include "bench/proc.h"
 
 namespace {
-
-// The peak resident memory of this process; the parent's rusage of a child started with
-// posix_spawn would report the parent's own.
-long PeakMemoryKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key)
-    if (key == "VmHWM:" && status >> value) return value;
-  return -1;
-}
 
 class ShownProbe : public QObject {
  public:
@@ -34,7 +22,8 @@ class ShownProbe : public QObject {
       reported_ = true;
       // Once the expose has been handled, the window has been painted.
       QTimer::singleShot(0, [] {
-        std::printf("%.9f %ld\n", korvane::bench::Now(), PeakMemoryKiB());
+        std::printf("%.9f %ld\n", korvane::bench::Now(),
+                    korvane::bench::StatusKiB("self", "VmHWM:"));
         std::fflush(stdout);
         _exit(0);
       });
