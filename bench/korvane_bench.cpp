@@ -27,6 +27,7 @@
 #include "bench/proc.h"
 #include "bench/program_window.h"
 #include "tests/support/pty_peer.h"
+#include "tests/support/runtime_dir.h"
 #include "tests/support/sim_process.h"
 #include "ui/qt_services.h"
 #include "waveform/waveform_file.h"
@@ -415,6 +416,7 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::strcmp(argv[1], "memo") == 0)
     return RunMemoCase(std::strtoul(argv[2], nullptr, 10));
   if (argc > 2 && std::strcmp(argv[1], "flood") == 0) return RunFloodCase(std::atol(argv[2]));
+  korvane::PrivateRuntimeDir();  // for this process, its boards and its children
   Bench bench;
   bench.WidgetKinds();
   for (const Platform& platform : {kOffscreen, kX11}) bench.IdlePass(platform);
