@@ -27,6 +27,7 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
 void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& command);
 void AddSendCommand(CLI::App& app, const GlobalOptions& global, Command& command);
 void AddConsoleCommand(CLI::App& app, const GlobalOptions& global, Command& command);
+void AddWaveCommand(CLI::App& app, Command& command);
 
 // The board on --port, opened; Failure (kUsage) when --port was not given.
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global);

@@ -52,6 +52,7 @@ int RunProgram(int argc, char** argv) {
   Command command;
   AddSetCommand(app, global, command);
   AddSendCommand(app, global, command);
+  AddWaveCommand(app, command);
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitCodesHelp);
 
   try {

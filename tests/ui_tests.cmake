@@ -1,6 +1,6 @@
 # Window tests: the real Qt widgets, offscreen unless QT_QPA_PLATFORM says otherwise.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp)
+add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp ui/waveform_menu_driver.cpp)
 target_link_libraries(korvane_ui_test_support PUBLIC korvane_ui korvane_test_support Qt6::Test)
 korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   app_icon_test
@@ -10,6 +10,10 @@ korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   window_layout_test)
 # The window against the simulated board.
 korvane_add_tests(ui NEEDS_SIM LINK korvane_ui_test_support TESTS window_e2e_test)
+
+# The waveform tools give the lists that korvane-cli prints.
+korvane_add_tests(ui LINK korvane_ui_test_support DEPENDS korvane-cli TESTS waveform_tools_test)
+target_compile_definitions(waveform_tools_test PRIVATE KORVANE_CLI_PATH="$<TARGET_FILE:korvane-cli>")
 
 # The built program brings its window up on a real (virtual) X server.
 add_test(NAME window_comes_up_under_xvfb

@@ -9,6 +9,7 @@
 #include "ui/app_icon.h"
 #include "ui/control_adapters.h"
 #include "ui/fonts.h"
+#include "ui/waveform_menu.h"
 
 namespace korvane {
 
@@ -119,7 +120,7 @@ void BuildUserWaveform(TForm1& f, Sheet& s) {
   s.Label(f.Label8, {8, 176, 74, 20});
   s.Put(MakeEdit, f.ED_MaxItem, {96, 168, 65, 28}, 3);
   s.Label(f.Label24, {192, 8, 121, 20});
-  s.Put(MakeMemo, f.M_Waveform, {192, 32, 153, 169}, 0);
+  AddWaveformMenu(s.Put(MakeMemo, f.M_Waveform, {192, 32, 153, 169}, 0), f);
   s.Label(f.Label9, {360, 40, 40, 20});
   s.Put(MakeEdit, f.ED_Items, {416, 32, 65, 28}, 4);
   s.Put(MakeButton, f.BtnSave, {360, 144, 75, 25}, 7);

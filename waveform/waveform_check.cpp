@@ -8,8 +8,10 @@ namespace korvane {
 
 namespace {
 
-// The fault of one sample line, or nullptr when it holds a value from 0 to 4095 in one to
-// four decimal digits. The tests run in this order; the first that fails decides.
+constexpr const char kLineMark[] = ", line=";
+
+}  // namespace
+
 const char* SampleFault(const std::string& line) {
   if (line.empty()) return "Error : item empty, line=";
   if (line.size() > 4) return "Error : wrong len, line=";
@@ -18,11 +20,9 @@ const char* SampleFault(const std::string& line) {
     if (c < '0' || c > '9') return "Error : wrong char, line=";
     value = value * 10 + (c - '0');
   }
-  if (value > 4095) return "Error : wrong value, line=";
+  if (value > kMaxSampleValue) return "Error : wrong value, line=";
   return nullptr;
 }
-
-}  // namespace
 
 std::string WaveformVerdict(int lineCount, int tableSize,
                             const std::function<std::string(int)>& line) {
@@ -36,6 +36,16 @@ std::string WaveformVerdict(int lineCount, int tableSize,
 std::string WaveformVerdict(const std::vector<std::string>& lines, int tableSize) {
   return WaveformVerdict(static_cast<int>(lines.size()), tableSize,
                          [&lines](int i) { return lines[static_cast<size_t>(i)]; });
+}
+
+std::optional<int> VerdictLine(const std::string& verdict) {
+  const size_t mark = verdict.rfind(kLineMark);
+  if (mark == std::string::npos) return std::nullopt;
+  const std::string digits = verdict.substr(mark + sizeof kLineMark - 1);
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(digits);
 }
 
 void TForm1::CheckWaveform() {

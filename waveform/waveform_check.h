@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace korvane {
 
 // The verdict of a list that passes the check.
 inline constexpr const char* kCheckPassed = "OK";
+
+// The largest sample value; the smallest is 0.
+inline constexpr int kMaxSampleValue = 4095;
 
 // The check of a sample list of lineCount lines against a table of tableSize entries: "OK",
 // or the first fault ("Error : Waveform empty", "Error : too many items", or a line's fault
@@ -18,5 +22,12 @@ std::string WaveformVerdict(int lineCount, int tableSize,
                             const std::function<std::string(int)>& line);
 // The same for a list held in a vector.
 std::string WaveformVerdict(const std::vector<std::string>& lines, int tableSize);
+
+// The fault of one sample line, or nullptr when it holds a value from 0 to 4095 in one to
+// four decimal digits. The tests run in this order; the first that fails decides.
+const char* SampleFault(const std::string& line);
+
+// The line a verdict names ("Error : wrong char, line=3" gives 3); nothing for other texts.
+std::optional<int> VerdictLine(const std::string& verdict);
 
 }  // namespace korvane

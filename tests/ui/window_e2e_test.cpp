@@ -1,7 +1,10 @@
 // The real window (offscreen) and korvane-sim over a pseudo-terminal, driven by key and
 // mouse input: open COM20, send every setting, upload, and talk to the board in the console.
+#include <QDoubleSpinBox>
+
 #include "link/com_names.h"
 #include "tests/support/sim_process.h"
+#include "tests/ui/waveform_menu_driver.h"
 #include "tests/ui/window_fixture.h"
 
 namespace korvane {
@@ -82,6 +85,28 @@ TEST_F(WindowE2e, OpenSendSettingsUploadAndAskForHelp) {
 
   window->close();
   EXPECT_FALSE(form->ComPort.Connected());
+}
+
+TEST_F(WindowE2e, AGeneratedSinePassesTheCheckAndVerifies) {
+  Focus(Find<QComboBox>("CB_ComPort"));
+  QTest::keyClicks(QApplication::focusWidget(), "COM20");
+  Click("BtnOpen");
+  ASSERT_TRUE(form->ComPort.Connected());
+
+  ShowPage(form->TabSheet3);
+  ChooseFromMemoMenu(Find<QPlainTextEdit>("M_Waveform"), "Generate...", [](QDialog& dialog) {
+    dialog.findChild<QComboBox*>("Shape")->setCurrentText("sine");
+    dialog.findChild<QDoubleSpinBox*>("Cycles")->setValue(3);
+    dialog.accept();
+  });
+  ASSERT_EQ(form->M_Waveform.LineCount(), 128);  // the table of the width shown
+  EXPECT_EQ(form->M_Waveform.Line(0), "2048");
+  Click("BtnCheck");
+  ASSERT_EQ(Find<QLineEdit>("ED_Status")->text(), "OK");
+  Click("BtnWaveSend");
+  ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }));
+  EXPECT_EQ(boxes, std::vector<QString>{"Data Verify : ok"});
+  EXPECT_EQ(Find<QProgressBar>("PB1")->maximum(), 2 * 128 + 2);
 }
 
 }  // namespace

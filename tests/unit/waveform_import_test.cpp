@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+#include "waveform/waveform_import.h"
+
+#include <gtest/gtest.h>
+
+#include "waveform/waveform_values.h"
+
+namespace korvane {
+namespace {
+
+ImportOptions Column(int column) {
+  ImportOptions options;
+  options.column = column;
+  return options;
+}
+
+ImportOptions Range(double from, double to) {
+  ImportOptions options;
+  options.from = from;
+  options.to = to;
+  return options;
+}
+
+ImportOptions Separator(char separator) {
+  ImportOptions options;
+  options.separator = separator;
+  return options;
+}
+
+ImportOptions Items(int items) {
+  ImportOptions options;
+  options.items = items;
+  return options;
+}
+
+struct ImportCase {
+  const char* name;
+  const char* text;
+  ImportOptions options;
+  std::vector<int> samples;
+};
+
+class ImportValues : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportValues, AreRead) {
+  EXPECT_EQ(ImportWaveform(GetParam().text, GetParam().options), GetParam().samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ImportValues,
+    testing::Values(
+        ImportCase{"whole_values_stay", "0\n100\n4095\n", {}, {0, 100, 4095}},
+        ImportCase{"crlf_bom_blank_lines", "\xEF\xBB\xBF 12\r\n\r\n13 \r\n\r\n", {}, {12, 13}},
+        ImportCase{"header_and_comments",
+                   "# exported\r\ntime;value\r\n# more\r\n0;7\r\n1;9\r\n",
+                   {},
+                   {0, 1}},
+        ImportCase{"column_choice", "time;value\r\n0;7\r\n1;9\r\n", Column(2), {7, 9}},
+        ImportCase{"first_numeric_column", "a;5\nb;6\n", {}, {5, 6}},
+        ImportCase{
+            "semicolons_decimal_commas", "t;v\n0;0,5\n1;-0,5\n2;0\n", Column(2), {4095, 0, 2048}},
+        ImportCase{"tabs_decimal_commas", "1\t1,5\n2\t0,5\n", Column(2), {4095, 0}},
+        ImportCase{"tabs", "1\t10\n2\t20\n", Column(2), {10, 20}},
+        ImportCase{"commas_separate", "1,2\n3,4\n", Column(2), {2, 4}},
+        ImportCase{"blanks_separate", "1 2  3\n4 5\t6\n", Separator(' '), {1, 4}},
+        ImportCase{"blanks_found", "1 2  3\n4 5 6\n", Column(3), {3, 6}},
+        // Where the separator is not the comma, a comma is a decimal comma.
+        ImportCase{"blanks_decimal_comma", "0,5 1\n1,5 2\n", Separator(' '), {0, 4095}},
+        ImportCase{"one_column_decimal_comma", "0,5\n1,5\n1\n", Separator(' '), {0, 4095, 2048}},
+        ImportCase{"commas_found", "0,5\n1,5\n", Column(2), {5, 5}},
+        ImportCase{
+            "floats_given_range", "-1\n0\n1\n0.5\n-2\n", Range(-1, 1), {0, 2048, 4095, 3071, 0}},
+        ImportCase{"floats_own_range", "0.25\n0.75\n0.5\n", {}, {0, 4095, 2048}},
+        ImportCase{"whole_beyond_range", "-10\n10\n0\n", {}, {0, 4095, 2048}},
+        ImportCase{"whole_given_range", "0\n50\n100\n", Range(0, 100), {0, 2048, 4095}},
+        ImportCase{"one_level", "0.5\n0.5\n", {}, {2048, 2048}},
+        ImportCase{"signs_exponents", "+7\n1e3\n", {}, {7, 1000}},
+        // One cycle of a repeating waveform: the last value leads back to the first.
+        ImportCase{"resample_up", "0\n4095\n", Items(4), {0, 2048, 4095, 2048}},
+        ImportCase{"resample_down", "0\n1000\n2000\n3000\n", Items(2), {0, 2000}},
+        ImportCase{"resample_one_value", "9\n", Items(3), {9, 9, 9}},
+        ImportCase{"resample_then_scale",
+                   "-1\n1\n",
+                   [] {
+                     auto o = Range(-1, 1);
+                     o.items = 4;
+                     return o;
+                   }(),
+                   {0, 2048, 4095, 2048}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ImportError {
+  const char* name;
+  const char* text;
+  ImportOptions options;
+  const char* message;
+};
+
+class ImportErrors : public testing::TestWithParam<ImportError> {};
+
+TEST_P(ImportErrors, NameTheLine) {
+  try {
+    const auto samples = ImportWaveform(GetParam().text, GetParam().options);
+    FAIL() << WaveformText(samples);
+  } catch (const EWaveformError& e) {
+    EXPECT_STREQ(e.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ImportErrors,
+    testing::Values(
+        ImportError{"empty", "", {}, "No value can be read: the text holds no line with a value"},
+        ImportError{"comments_only",
+                    "# a\r\n\r\n  # b\r\n",
+                    {},
+                    "No value can be read: the text holds no line with a value"},
+        ImportError{"header_only",
+                    "# a\nvalue\n",
+                    {},
+                    "No value can be read: line 2 holds no number: \"value\""},
+        ImportError{
+            "two_headers", "a;b\nc;d\n", {}, "Line 2 cannot be read: \"c;d\" holds no number"},
+        ImportError{"bad_line",
+                    "v\n1\nx\n2\n",
+                    {},
+                    "Line 3 cannot be read: \"x\" has no number in column 1"},
+        ImportError{"missing_column", "1;2\n", Column(3),
+                    "Line 1 cannot be read: \"1;2\" has no number in column 3"},
+        ImportError{"not_finite",
+                    "1\ninf\n",
+                    {},
+                    "Line 2 cannot be read: \"inf\" has no number in column 1"},
+        ImportError{"long_line",
+                    "1\n0123456789012345678901234567890123456789xyz\n",
+                    {},
+                    "Line 2 cannot be read: \"0123456789012345678901234567890123456789...\" "
+                    "has no number in column 1"},
+        ImportError{"one_end", "1\n",
+                    [] {
+                      ImportOptions o;
+                      o.from = 0;
+                      return o;
+                    }(),
+                    "The range to scale from needs both ends"},
+        ImportError{"equal_ends", "1\n", Range(2, 2),
+                    "The range to scale from needs two different ends"},
+        ImportError{"no_items", "1\n", Items(0), "The item count must be from 1 to 4096"},
+        ImportError{"separator", "1\n", Separator('|'),
+                    "The separator must be a comma, a semicolon, a tab or a blank"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "waveform/waveform_import.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "app/controls.h"
+#include "waveform/waveform_check.h"
+#include "waveform/waveform_values.h"
+#include "waveform/waveform_width.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr const char* kBlanks = " \t";
+constexpr const char kUtf8Bom[] = "\xEF\xBB\xBF";
+
+struct Line {
+  int number;  // from 1
+  std::string text;
+};
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// The lines that may hold values: not empty, not a comment; blanks around them removed.
+std::vector<Line> ContentLines(const std::string& text) {
+  std::string normal = TMemo::NormalizeLineBreaks(text);
+  if (normal.starts_with(kUtf8Bom)) normal.erase(0, sizeof kUtf8Bom - 1);
+  std::vector<Line> lines;
+  int number = 1;
+  for (size_t pos = 0; pos < normal.size(); ++number) {
+    size_t end = normal.find("\r\n", pos);
+    if (end == std::string::npos) end = normal.size();
+    std::string line = Trimmed(normal.substr(pos, end - pos));
+    if (!line.empty() && line[0] != '#') lines.push_back({number, std::move(line)});
+    pos = end + 2;
+  }
+  return lines;
+}
+
+// The first of semicolon, tab and comma that any line uses; a blank when none does.
+char SeparatorOf(const std::vector<Line>& lines) {
+  for (const char separator : {';', '\t', ','})
+    for (const Line& line : lines)
+      if (line.text.find(separator) != std::string::npos) return separator;
+  return ' ';
+}
+
+std::vector<std::string> Fields(const std::string& text, char separator) {
+  std::vector<std::string> fields;
+  if (separator == ' ') {
+    for (size_t pos = text.find_first_not_of(kBlanks); pos != std::string::npos;) {
+      const size_t end = std::min(text.find_first_of(kBlanks, pos), text.size());
+      fields.push_back(text.substr(pos, end - pos));
+      pos = text.find_first_not_of(kBlanks, end);
+    }
+    return fields;
+  }
+  for (size_t pos = 0;;) {
+    const size_t end = text.find(separator, pos);
+    fields.push_back(Trimmed(text.substr(pos, end == std::string::npos ? end : end - pos)));
+    if (end == std::string::npos) return fields;
+    pos = end + 1;
+  }
+}
+
+// A decimal number in the C form whatever the locale, with an optional sign and, where the
+// comma separates no fields, a decimal comma.
+std::optional<double> Number(std::string field, bool decimalComma) {
+  if (decimalComma) std::replace(field.begin(), field.end(), ',', '.');
+  const char* begin = field.data();
+  const char* end = begin + field.size();
+  if (begin != end && *begin == '+') ++begin;
+  double value;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (begin == end || error != std::errc() || stop != end || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+std::string Quoted(const std::string& text) {
+  constexpr size_t kShown = 40;
+  return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
+}
+
+// The values of a cycle taken at count evenly spaced places, between neighbours linearly;
+// the last value leads back to the first.
+std::vector<double> Resampled(const std::vector<double>& values, int count) {
+  const size_t m = values.size();
+  std::vector<double> out(count);
+  for (int j = 0; j < count; ++j) {
+    const double place = static_cast<double>(j) * m / count;
+    const size_t k = static_cast<size_t>(place);
+    const double t = place - k;
+    out[j] = values[k] + (values[(k + 1) % m] - values[k]) * t;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<int> ImportWaveform(const std::string& text, const ImportOptions& options) {
+  if (options.from.has_value() != options.to.has_value())
+    throw EWaveformError("The range to scale from needs both ends");
+  if (options.from &&
+      !(std::isfinite(*options.from) && std::isfinite(*options.to) && *options.from != *options.to))
+    throw EWaveformError("The range to scale from needs two different ends");
+  if (options.items && (*options.items < 1 || *options.items > TableSize(kMaxWaveBits)))
+    throw EWaveformError("The item count must be from 1 to 4096");
+  if (options.column < 0) throw EWaveformError("The column must be 1 or more");
+  if (options.separator && std::string_view(",;\t ").find(*options.separator) == std::string::npos)
+    throw EWaveformError("The separator must be a comma, a semicolon, a tab or a blank");
+
+  std::vector<Line> lines = ContentLines(text);
+  const char separator = options.separator.value_or(SeparatorOf(lines));
+  const bool decimalComma = separator != ',';
+  auto numberIn = [&](const std::string& field) { return Number(field, decimalComma); };
+
+  // A first line without any number is a header.
+  auto first = lines.begin();
+  if (first != lines.end()) {
+    const auto fields = Fields(first->text, separator);
+    if (std::none_of(fields.begin(), fields.end(), [&](auto& f) { return numberIn(f); })) {
+      if (lines.size() == 1)
+        throw EWaveformError("No value can be read: line " + std::to_string(first->number) +
+                             " holds no number: " + Quoted(first->text));
+      ++first;
+    }
+  }
+  if (first == lines.end())
+    throw EWaveformError("No value can be read: the text holds no line with a value");
+
+  size_t column = options.column > 0 ? options.column - 1 : 0;
+  if (options.column == 0) {
+    const auto fields = Fields(first->text, separator);
+    column = std::find_if(fields.begin(), fields.end(), [&](auto& f) { return numberIn(f); }) -
+             fields.begin();
+    if (column == fields.size())
+      throw EWaveformError("Line " + std::to_string(first->number) +
+                           " cannot be read: " + Quoted(first->text) + " holds no number");
+  }
+  std::vector<double> values;
+  for (auto line = first; line != lines.end(); ++line) {
+    const auto fields = Fields(line->text, separator);
+    const auto value = column < fields.size() ? numberIn(fields[column]) : std::nullopt;
+    if (!value)
+      throw EWaveformError("Line " + std::to_string(line->number) +
+                           " cannot be read: " + Quoted(line->text) + " has no number in column " +
+                           std::to_string(column + 1));
+    values.push_back(*value);
+  }
+
+  // How values map onto 0..4095, decided on the values as read.
+  double from = 0, to = kMaxSampleValue;
+  if (options.from) {
+    from = *options.from;
+    to = *options.to;
+  } else if (!std::all_of(values.begin(), values.end(), [](double v) {
+               return v == std::floor(v) && v >= 0 && v <= kMaxSampleValue;
+             })) {
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    from = *low;
+    to = *high;
+  }
+  if (options.items) values = Resampled(values, *options.items);
+  std::vector<int> samples;
+  samples.reserve(values.size());
+  for (const double v : values)
+    samples.push_back(from == to ? SampleOf(kMaxSampleValue / 2.0)
+                                 : SampleOf((v - from) / (to - from) * kMaxSampleValue));
+  return samples;
+}
+
+}  // namespace korvane
