@@ -4,10 +4,10 @@
 #include <muParser.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <random>
-#include <regex>
 
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_values.h"
@@ -21,12 +21,25 @@ double Frac(double t) {
   return t - std::floor(t);
 }
 
-// muParser names the position inside its own message; the message here names it once, as
-// the character a user counts from 1.
+// muParser's message without the place it names itself ("... found at position 4."): the
+// message here names it once, as the character a user counts from 1.
+std::string Reason(std::string message) {
+  for (const std::string phrase :
+       {" found at position ", " at expression position ", " at position "}) {
+    const size_t at = message.find(phrase);
+    if (at == std::string::npos) continue;
+    size_t end = at + phrase.size();
+    if (end < message.size() && message[end] == '-') ++end;
+    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
+    message.erase(at, end - at);
+    break;
+  }
+  if (!message.empty() && message.back() == '.') message.pop_back();
+  return message;
+}
+
 std::string FormulaErrorText(const std::string& formula, const mu::Parser::exception_type& e) {
-  static const std::regex kOwnPosition(" *(found )?at (expression )?position -?[0-9]+");
-  std::string reason = std::regex_replace(e.GetMsg(), kOwnPosition, "");
-  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  const std::string reason = Reason(e.GetMsg());
   const int pos = e.GetPos();
   if (pos < 0) return "Formula error: " + reason;
   if (pos >= static_cast<int>(formula.size())) return "Formula error at its end: " + reason;
