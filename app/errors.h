@@ -30,7 +30,8 @@ class EComPort : public Exception {
   int error_;
 };
 
-// A file that cannot be created, opened, read or written.
+// A file that cannot be created, opened, read or written. The text is in the system's
+// encoding, since it holds the file's path as the user chose it.
 class EFileError : public Exception {
  public:
   using Exception::Exception;

@@ -2,13 +2,16 @@
 
 #include <exception>
 
+#include "app/errors.h"
+
 namespace korvane {
 
 void RunHandler(AppServices& app, const std::function<void()>& handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    app.ShowError(ErrorBoxText(e.what()));
+    const bool namesAFile = dynamic_cast<const EFileError*>(&e) != nullptr;
+    app.ShowError(ErrorBoxText(e.what()), namesAFile ? TextEncoding::System : TextEncoding::Latin1);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <csignal>
+
 namespace korvane {
 
 bool WriteAll(int fd, const char* bytes, size_t size) {
@@ -15,6 +17,10 @@ bool WriteAll(int fd, const char* bytes, size_t size) {
     done += static_cast<size_t>(n);
   }
   return true;
+}
+
+void IgnoreFileSizeSignal() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 }  // namespace korvane

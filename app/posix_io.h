@@ -18,4 +18,9 @@ auto RetryInterrupted(Call call) {
 // Writes every byte to a blocking descriptor; false, with errno set, when a write fails.
 bool WriteAll(int fd, const char* bytes, size_t size);
 
+// Set first thing by every program: a write past a file-size limit (ulimit -f) then fails
+// with EFBIG ("File too large"), which the save reports, instead of ending the process with
+// SIGXFSZ and leaving its temporary file behind.
+void IgnoreFileSizeSignal();
+
 }  // namespace korvane

@@ -30,3 +30,9 @@ if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
   set_tests_properties(run_script_brings_the_window_up PROPERTIES LABELS ui/run_script
     TIMEOUT 600 RUN_SERIAL TRUE)
 endif()
+
+# The built program as a user starts it.
+if(TARGET program_signals_test)
+  target_compile_definitions(program_signals_test PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
+  add_dependencies(program_signals_test korvane)
+endif()

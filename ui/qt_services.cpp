@@ -14,21 +14,22 @@ void QtServices::ProcessMessages() {
   QCoreApplication::processEvents();
 }
 
-void QtServices::Box(QMessageBox::Icon icon, const std::string& text) {
+void QtServices::Box(QMessageBox::Icon icon, const QString& text) {
   // No parent: the box is centred on the screen and blocks the whole application.
-  QMessageBox box(icon, FromLatin1(ApplicationTitle(ExecutablePath())), FromLatin1(text),
-                  QMessageBox::Ok);
+  QMessageBox box(icon, FromLatin1(ApplicationTitle(ExecutablePath())), text, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   if (onBox) QTimer::singleShot(0, &box, [this, &box] { onBox(box); });
   box.exec();
 }
 
 void QtServices::ShowMessage(const std::string& text) {
-  Box(QMessageBox::NoIcon, text);
+  Box(QMessageBox::NoIcon, FromLatin1(text));
 }
 
-void QtServices::ShowError(const std::string& text) {
-  Box(QMessageBox::Critical, text);
+void QtServices::ShowError(const std::string& text, TextEncoding encoding) {
+  Box(QMessageBox::Critical, encoding == TextEncoding::System
+                                 ? QFile::decodeName(QByteArray::fromStdString(text))
+                                 : FromLatin1(text));
 }
 
 QStringList QtServices::NameFilters(const std::string& filter) {

@@ -15,7 +15,7 @@ class QtServices : public AppServices {
  public:
   void ProcessMessages() override;
   void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
+  void ShowError(const std::string& text, TextEncoding encoding) override;
   // File names cross in the system's encoding, so any file on disk can be chosen and opened.
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override;
   std::string ExecutablePath() override;
@@ -29,7 +29,7 @@ class QtServices : public AppServices {
   static QStringList NameFilters(const std::string& filter);
 
  private:
-  void Box(QMessageBox::Icon icon, const std::string& text);
+  void Box(QMessageBox::Icon icon, const QString& text);
   QObject uiThread_;  // lives on the user-interface thread; posted tasks are queued to it
 };
 

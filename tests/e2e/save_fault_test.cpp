@@ -1,10 +1,9 @@
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/posix_io.h"
+#include "tests/support/child_process.h"
 #include "tests/support/headless_services.h"
 
 namespace korvane {
@@ -25,17 +26,15 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Runs the program in a child process whose files may not grow beyond limit bytes, saves
-// the design list over target, and returns the error boxes it showed, one per line.
+// the design list over target, and returns the error boxes it showed, one per line. The
+// child makes only the program's own start-up setting: a write past the limit fails as long
+// as that setting keeps the file-size signal from ending the process.
 std::string SaveWithFileSizeLimit(const fs::path& target, rlim_t limit) {
-  int out[2];
-  if (pipe(out) != 0) return "pipe failed";
-  const pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
+  return InChildProcess([&] {
+    signal(SIGXFSZ, SIG_DFL);  // whatever the test runner set, the program starts from this
+    IgnoreFileSizeSignal();
     const rlimit size{limit, limit};
     setrlimit(RLIMIT_FSIZE, &size);
-    // A write past the limit fails with EFBIG instead of ending the process.
-    signal(SIGXFSZ, SIG_IGN);
     HeadlessServices app;
     TForm1 form(app);
     form.RaiseCreate();
@@ -43,19 +42,8 @@ std::string SaveWithFileSizeLimit(const fs::path& target, rlim_t limit) {
     form.BtnSave.UserClick();
     std::string report;
     for (const std::string& error : app.errors) report += error + "\n";
-    _exit(write(out[1], report.data(), report.size()) == static_cast<ssize_t>(report.size()) ? 0
-                                                                                             : 1);
-  }
-  close(out[1]);
-  std::string report;
-  char buffer[512];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    report.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) report += "the child failed";
-  return report;
+    return report;
+  });
 }
 
 // Files may grow to limit bytes; the design list is 768 of them.

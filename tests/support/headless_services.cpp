@@ -21,7 +21,7 @@ void HeadlessServices::ShowMessage(const std::string& text) {
   Modal(text);
 }
 
-void HeadlessServices::ShowError(const std::string& text) {
+void HeadlessServices::ShowError(const std::string& text, TextEncoding) {
   errors.push_back(text);
   Modal(text);
 }

@@ -19,7 +19,7 @@ class HeadlessServices : public AppServices {
  public:
   void ProcessMessages() override;
   void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
+  void ShowError(const std::string& text, TextEncoding) override;
   std::optional<std::string> RunFileDialog(const FileDialogRequest& request) override;
   std::string ExecutablePath() override { return executablePath; }
   void PostToUiThread(std::function<void()> task) override;

@@ -6,10 +6,13 @@
 #include <QTimer>
 #include <atomic>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
+#include "app/errors.h"
 #include "app/handler_dispatch.h"
 #include "tests/ui/window_fixture.h"
+#include "waveform/waveform_file.h"
 
 namespace korvane {
 namespace {
@@ -61,6 +64,19 @@ TEST_F(QtServicesTest, ErrorBoxHasTheStopIcon) {
   EXPECT_EQ(shown[0].icon, QMessageBox::Critical);
   EXPECT_EQ(shown[0].buttons, 1);
   EXPECT_EQ(shown[0].text, "WriteFile function failed (win error code: 5)");
+}
+
+// The path's bytes are the system's (UTF-8); read as Latin-1 "fehlt-\xC3\xA4" would show
+// as "fehlt-Ã¤". Every other text of the window stays Latin-1.
+TEST_F(QtServicesTest, AFileErrorShowsThePathAsTheUserTypedIt) {
+  RecordBoxes();
+  const QString path = QDir::tempPath() + QString::fromUtf8("/fehlt-\xC3\xA4\xE2\x82\xAC.csv");
+  RunHandler(services, [&] { ReadWaveformFile(QFile::encodeName(path).toStdString()); });
+  RunHandler(services, [] { throw EConvertError("'\xE4' is not a valid floating point value"); });
+  ASSERT_EQ(shown.size(), 2u);
+  const QString reason = QString::fromLocal8Bit(std::generic_category().message(ENOENT));
+  EXPECT_EQ(shown[0].text, "Cannot open file \"" + path + "\". " + reason + ".");
+  EXPECT_EQ(shown[1].text, QString::fromUtf8("'\xC3\xA4' is not a valid floating point value."));
 }
 
 TEST_F(QtServicesTest, TasksPostedFromAnotherThreadRunInAPassAndInsideAnOpenBox) {

@@ -137,6 +137,22 @@ TEST_F(WaveformTest, StatusTransitions) {
   EXPECT_EQ(form.ED_Status.Text(), "OK");
 }
 
+// Save and upload follow a change, not the check's faults: each button keeps what it had,
+// enabled (as after loading an empty file over a passed list) or not.
+TEST_F(WaveformTest, AFaultKeepsTheEnabledStateOfSaveAndUpload) {
+  for (const std::string& list : {std::string("1\r\nx\r\n"), Lines(129), std::string()}) {
+    for (const bool save : {true, false}) {
+      form.M_Waveform.SetText(list);
+      form.BtnSave.SetEnabled(save);
+      form.BtnWaveSend.SetEnabled(!save);
+      form.BtnCheckClick(&form.BtnCheck);
+      EXPECT_NE(form.ED_Status.Text(), "OK");
+      EXPECT_EQ(form.BtnSave.Enabled(), save) << list.size() << " bytes";
+      EXPECT_EQ(form.BtnWaveSend.Enabled(), !save) << list.size() << " bytes";
+    }
+  }
+}
+
 TEST_F(WaveformTest, ClearingTheMemoRunsNoHandler) {
   form.M_Waveform.Clear();
   EXPECT_EQ(form.ED_Status.Text(), "OK");
