@@ -154,7 +154,7 @@ SaveTarget FindSaveTarget(const std::string& path) {
   } else if (errno == ENOENT) {
     target.name = EndOfDanglingLinks(path);
   } else {
-    Fail(kCannotCreate, path, errno);  // a loop of links among them
+    Fail(kCannotCreate, path, errno);  // a loop of links, a folder that may not be searched
   }
   return target;
 }
@@ -168,8 +168,8 @@ void WriteAndFlush(Descriptor& fd, const std::string& path, const std::string& b
 // Truncates and writes the file that is there, as a plain create would: the one way to keep
 // its other names, or where its folder takes no new file. A failing write leaves what was
 // written.
-void WriteInPlace(const SaveTarget& target, const std::string& path, const std::string& bytes) {
-  Descriptor fd = OpenRegularFile(target.name, O_WRONLY, kCannotCreate);
+void WriteInPlace(const std::string& path, const std::string& bytes) {
+  Descriptor fd = OpenRegularFile(path, O_WRONLY, kCannotCreate);
   if (::ftruncate(fd.get(), 0) != 0) Fail(kCannotCreate, path, errno);
   WriteAndFlush(fd, path, bytes);
 }
@@ -211,14 +211,13 @@ void WriteWaveformFileAtomically(const std::string& path, const std::string& byt
     if (::faccessat(AT_FDCWD, target.name.c_str(), W_OK, AT_EACCESS) != 0)
       Fail(kCannotCreate, path, errno);
     // A rename would leave the file's other names with the old contents.
-    if (target.status.st_nlink > 1) return WriteInPlace(target, path, bytes);
+    if (target.status.st_nlink > 1) return WriteInPlace(path, bytes);
   }
 
   TempFile temp(FolderOf(target.name));
   if (temp.fd().get() < 0) {
     // A folder the user may not write, with a file in it that the user may.
-    if (target.exists && (errno == EACCES || errno == EPERM))
-      return WriteInPlace(target, path, bytes);
+    if (target.exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(path, bytes);
     Fail(kCannotCreate, path, errno);
   }
   if (target.exists) TakeOwnerAndMode(temp.fd().get(), target.status, path);

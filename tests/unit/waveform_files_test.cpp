@@ -73,6 +73,16 @@ class WaveformFiles : public testing::Test {
     }
     return entries;
   }
+  // The save fails with the reason, and the folder stays as it was, byte for byte.
+  void ExpectSaveRefused(const fs::path& file, const std::string& reason) {
+    const auto before = Snapshot();
+    app.errors.clear();
+    Save(file);
+    EXPECT_EQ(app.errors, (std::vector<std::string>{"Cannot create file \"" + file.string() +
+                                                    "\". " + reason}));
+    EXPECT_EQ(Snapshot(), before) << file;
+    EXPECT_EQ(form.ED_Status.Text(), "OK");
+  }
   static ino_t Inode(const fs::path& file) {
     struct stat status {};
     EXPECT_EQ(stat(file.c_str(), &status), 0);
@@ -454,37 +464,23 @@ TEST_F(WaveformFiles, AFailedSaveLeavesTheFolderByteForByte) {
   fs::create_symlink("loop-a.csv", dir / "loop-b.csv");
   fs::create_symlink("self.csv", dir / "self.csv");
   PtyPeer terminal;
-  const bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(mknod((dir / "null.csv").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-  }
   const std::string notRegular = std::string(kNotARegularFile) + ".";
   const std::string loop = std::generic_category().message(ELOOP) + ".";
-  struct Case {
-    fs::path file;
-    std::string reason;
-  };
-  std::vector<Case> cases = {
-      {dir / "missing" / "w.csv", "No such file or directory."},
-      {dir / "folder.csv", "Is a directory."},
-      {dir / "pipe.csv", notRegular},
-      {dir / "socket.csv", notRegular},
-      {terminal.SlavePath(), notRegular},
-      {dir / "loop-a.csv", loop},
-      {dir / "self.csv", loop},
-  };
-  if (root) cases.push_back({dir / "null.csv", notRegular});
-  const auto before = Snapshot();
-  for (const Case& c : cases) {
-    app.errors.clear();
-    Save(c.file);
-    EXPECT_EQ(app.errors, (std::vector<std::string>{"Cannot create file \"" + c.file.string() +
-                                                    "\". " + c.reason}));
-    EXPECT_EQ(Snapshot(), before) << c.file;
-    EXPECT_EQ(form.ED_Status.Text(), "OK");
-  }
+  ExpectSaveRefused(dir / "missing" / "w.csv", "No such file or directory.");
+  ExpectSaveRefused(dir / "folder.csv", "Is a directory.");
+  ExpectSaveRefused(dir / "pipe.csv", notRegular);
+  ExpectSaveRefused(dir / "socket.csv", notRegular);
+  ExpectSaveRefused(terminal.SlavePath(), notRegular);
+  ExpectSaveRefused(dir / "loop-a.csv", loop);
+  ExpectSaveRefused(dir / "self.csv", loop);
   close(listening);
-  if (!root) GTEST_SKIP() << "only root may make a device node of its own; the rest ran";
+}
+
+// As root, a save that named /dev/null would replace the system's; this one has its own.
+TEST_F(WaveformFiles, ASaveLeavesADeviceNodeAlone) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may make a device node";
+  ASSERT_EQ(mknod((dir / "null.csv").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ExpectSaveRefused(dir / "null.csv", std::string(kNotARegularFile) + ".");
 }
 
 // A file-size limit makes the write itself fail part-way, as a full disk does.
