@@ -62,7 +62,7 @@ void EventLoop::ShowMessage(const std::string& text) {
   std::fflush(stdout);
 }
 
-void EventLoop::ShowError(const std::string& text) {
+void EventLoop::ShowError(const std::string& text, TextEncoding) {
   std::fprintf(stderr, "korvane-cli: %s\n", text.c_str());
 }
 

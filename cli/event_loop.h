@@ -25,7 +25,7 @@ class EventLoop : public AppServices {
 
   void ProcessMessages() override;
   void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
+  void ShowError(const std::string& text, TextEncoding) override;
   std::optional<std::string> RunFileDialog(const FileDialogRequest&) override {
     return std::nullopt;
   }
