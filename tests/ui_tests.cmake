@@ -10,6 +10,9 @@ korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   window_layout_test)
 # The window against the simulated board.
 korvane_add_tests(ui NEEDS_SIM LINK korvane_ui_test_support TESTS window_e2e_test)
+# The built program as a user starts it.
+korvane_add_tests(ui DEPENDS korvane TESTS program_signals_test)
+target_compile_definitions(program_signals_test PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
 
 # The waveform tools give the lists that korvane-cli prints.
 korvane_add_tests(ui LINK korvane_ui_test_support DEPENDS korvane-cli TESTS waveform_tools_test)
@@ -29,10 +32,4 @@ if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")
       ${PROJECT_SOURCE_DIR}/scripts/window-check ${PROJECT_SOURCE_DIR}/scripts/run)
   set_tests_properties(run_script_brings_the_window_up PROPERTIES LABELS ui/run_script
     TIMEOUT 600 RUN_SERIAL TRUE)
-endif()
-
-# The built program as a user starts it.
-if(TARGET program_signals_test)
-  target_compile_definitions(program_signals_test PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
-  add_dependencies(program_signals_test korvane)
 endif()
