@@ -32,6 +32,11 @@ void AddWaveCommand(CLI::App& app, Command& command);
 // The board on --port, opened; Failure (kUsage) when --port was not given.
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global);
 
+// The time the given number of seconds from now.
+Clock::time_point SecondsFromNow(double seconds);
+// Seconds as a person writes them: "5", "0.3".
+std::string SecondsText(double seconds);
+
 // Prints a reply line to standard output at once.
 void PrintLine(const std::string& line);
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <sstream>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -26,6 +27,17 @@ std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& globa
   return board;
 }
 
+Clock::time_point SecondsFromNow(double seconds) {
+  return Clock::now() +
+         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::string SecondsText(double seconds) {
+  std::ostringstream text;
+  text << seconds;
+  return text.str();
+}
+
 void PrintLine(const std::string& line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
@@ -47,11 +59,14 @@ int RunProgram(int argc, char** argv) {
                  "Wait after each command line, in ms (default 15); the board's replies are "
                  "read meanwhile")
       ->type_name("MS")
-      ->check(CLI::Range(0, 60000));
+      ->check(CLI::Range(0, 60000).description(""));
 
   Command command;
   AddSetCommand(app, global, command);
+  AddUploadCommand(app, global, command);
+  AddSweepCommand(app, global, command);
   AddSendCommand(app, global, command);
+  AddConsoleCommand(app, global, command);
   AddWaveCommand(app, command);
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitCodesHelp);
 

@@ -19,16 +19,14 @@ void AddSendCommand(CLI::App& app, const GlobalOptions& global, Command& command
                   "Print the board's reply lines as they arrive, until SECONDS after the last "
                   "line")
       ->type_name("SECONDS")
-      ->check(CLI::Range(0.0, 86400.0));
+      ->check(CLI::Range(0.0, 86400.0).description(""));
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
       const auto board = OpenBoard(loop, global);
       if (options->listen >= 0) board->OnReply = PrintLine;
       for (const std::string& line : options->lines)
         if (!line.empty()) board->Send(line);
-      if (options->listen > 0)
-        board->Wait(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(options->listen)));
+      if (options->listen > 0) board->Wait(SecondsFromNow(options->listen));
       return int{kSuccess};
     };
   });

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal.h"
+#include "link/reply_lines.h"
+
+namespace korvane::cli {
+
+namespace {
+
+struct ConsoleOptions {
+  bool timestamps = false;
+  std::string logPath;
+};
+
+// After the end of input, replies still on their way are shown until the board has been
+// quiet this long, but no longer than the limit.
+constexpr auto kQuietAfterInput = std::chrono::milliseconds(200);
+constexpr auto kLongestDrain = std::chrono::seconds(2);
+
+class Console {
+ public:
+  Console(EventLoop& loop, const GlobalOptions& global, const ConsoleOptions& options)
+      : options_(options) {
+    if (!options.logPath.empty()) {
+      log_.open(options.logPath, std::ios::app | std::ios::binary);
+      if (!log_)
+        throw Failure(kUsage,
+                      "cannot open the log " + options.logPath + ": " + std::strerror(errno));
+    }
+    board_ = OpenBoard(loop, global);
+    board_->OnReply = [this](const std::string& line) { Received(line); };
+  }
+
+  int Run() {
+    if (IsTerminal(stdin))
+      std::fprintf(stderr, "korvane-cli: on %s; type command lines, Ctrl+D ends\n",
+                   board_->Port().c_str());
+    std::string typed;
+    for (;;) {
+      if (!board_->WaitForInput(STDIN_FILENO, Clock::time_point::max())) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      typed.append(buffer, static_cast<size_t>(n));
+      for (size_t end; (end = typed.find('\n')) != std::string::npos;) {
+        Typed(typed.substr(0, end));
+        typed.erase(0, end + 1);
+      }
+    }
+    // A last line without its line break is a line all the same.
+    Typed(typed);
+    Drain();
+    return kSuccess;
+  }
+
+ private:
+  void Typed(std::string line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Sent as typed, as the window's console sends it; an empty line sends nothing.
+    if (line.empty()) return;
+    Log("> " + line);
+    board_->Send(line);
+  }
+
+  void Received(const std::string& line) {
+    lastReply_ = Clock::now();
+    std::string shown = line;
+    const Verdict verdict = VerdictOf(line);
+    if (verdict != Verdict::None) shown += std::string("    <- ") + VerdictText(verdict);
+    PrintLine(Stamped(shown));
+    Log("< " + shown);
+  }
+
+  void Drain() {
+    const auto limit = Clock::now() + kLongestDrain;
+    lastReply_ = Clock::now();
+    while (Clock::now() < limit && Clock::now() - lastReply_ < kQuietAfterInput)
+      board_->Wait(std::min(limit, lastReply_ + kQuietAfterInput));
+  }
+
+  std::string Stamped(const std::string& text) const {
+    return options_.timestamps ? TimeOfDay() + "  " + text : text;
+  }
+
+  void Log(const std::string& text) {
+    if (log_.is_open()) log_ << Stamped(text) << '\n' << std::flush;
+  }
+
+  const ConsoleOptions& options_;
+  std::ofstream log_;
+  std::unique_ptr<BoardLink> board_;
+  Clock::time_point lastReply_;
+};
+
+}  // namespace
+
+void AddConsoleCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
+  CLI::App* sub = app.add_subcommand(
+      "console", "Sends each line typed, prints each reply line as it arrives; Ctrl+D ends");
+  auto options = std::make_shared<ConsoleOptions>();
+  sub->add_flag("--timestamps", options->timestamps, "Each reply line after its time of day");
+  sub->add_option("--log", options->logPath,
+                  "Appends what is sent (\"> \") and received (\"< \") to FILE")
+      ->type_name("FILE");
+  sub->callback([&global, &command, options] {
+    command = [&global, options](EventLoop& loop) {
+      Console console(loop, global, *options);
+      return console.Run();
+    };
+  });
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "app/decimal_number.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "link/protocol.h"
+#include "settings/frequency_range.h"
+
+namespace korvane::cli {
+
+namespace {
+
+struct SweepOptions {
+  std::string from;
+  std::string to;
+  long steps = 0;
+  double step = 0;
+  int dwellMs = -1;  // -1: the pause alone
+  long repeat = 1;
+  bool forever = false;
+  bool updown = false;
+  bool log = false;
+};
+
+// A bound read as the window reads its sweep bounds, limited to the board's range.
+double Bound(const char* name, const std::string& text) {
+  const std::optional<double> value = ReadFrequency(text);
+  if (!value)
+    throw Failure(kUsage, std::string(name) + " \"" + text + "\" is not a number such as 1000.5");
+  return LimitedFrequency(*value);
+}
+
+// The points of one pass from FROM to TO, both limited.
+std::vector<double> Points(const SweepOptions& options) {
+  const long double from = Bound("FROM", options.from);
+  const long double to = Bound("TO", options.to);
+  std::vector<double> points;
+  if (options.steps > 0) {
+    const long last = options.steps - 1;
+    for (long i = 0; i <= last; ++i) {
+      const long double t = static_cast<long double>(i) / last;
+      const long double f = options.log ? from * std::pow(to / from, t) : from + (to - from) * t;
+      points.push_back(static_cast<double>(i == last ? to : f));
+    }
+    return points;
+  }
+  // Points HZ apart from FROM towards TO; TO itself only where a point lands on it.
+  const long double hz = to >= from ? options.step : -options.step;
+  const long count = static_cast<long>(std::floor(std::fabs(to - from) / options.step + 1e-9));
+  for (long i = 0; i <= count; ++i) points.push_back(static_cast<double>(from + hz * i));
+  return points;
+}
+
+// One pass, up and down again when asked: the turning point is sent once.
+std::vector<double> Pass(const SweepOptions& options) {
+  std::vector<double> points = Points(options);
+  if (options.updown)
+    for (size_t i = points.size() - 1; i-- > 0;) points.push_back(points[i]);
+  return points;
+}
+
+int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& options) {
+  if (options.steps == 0 && options.step == 0)
+    throw Failure(kUsage, "sweep needs --steps N or --step HZ");
+  if (options.log && options.step > 0)
+    throw Failure(kUsage, "--log goes with --steps, not with --step");
+  const std::vector<double> pass = Pass(options);
+  const auto board = OpenBoard(loop, global);
+  const auto extraDwell = std::chrono::milliseconds(std::max(0, options.dwellMs - global.pauseMs));
+  for (long round = 0; options.forever || round < options.repeat; ++round) {
+    // A pass that ends where the next begins does not send that point twice.
+    const size_t first = round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
+    for (size_t i = first; i < pass.size(); ++i) {
+      board->Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(pass[i])));
+      if (extraDwell.count() > 0) board->Wait(Clock::now() + extraDwell);
+    }
+  }
+  return kSuccess;
+}
+
+}  // namespace
+
+void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
+  CLI::App* sub = app.add_subcommand(
+      "sweep",
+      "Steps the frequency from FROM to TO, each point sent as SET_FRQ= with three "
+      "decimals, limited to 1.000 .. 50000.000");
+  auto options = std::make_shared<SweepOptions>();
+  sub->add_option("FROM", options->from, "The first frequency, in Hz")->required();
+  sub->add_option("TO", options->to, "The last frequency, in Hz")->required();
+  CLI::Option* steps =
+      sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
+          ->type_name("N")
+          ->check(CLI::Range(2L, 1000000L).description(""));
+  CLI::Option* step = sub->add_option("--step", options->step,
+                                      "Points HZ apart, from FROM "
+                                      "towards TO")
+                          ->type_name("HZ")
+                          ->check(CLI::PositiveNumber.description(""));
+  steps->excludes(step);
+  sub->add_option("--dwell", options->dwellMs,
+                  "Time from one point to the next, in ms (default: the pause)")
+      ->type_name("MS")
+      ->check(CLI::Range(0, 3600000).description(""));
+  CLI::Option* repeat = sub->add_option("--repeat", options->repeat, "Runs the sweep K times")
+                            ->type_name("K")
+                            ->check(CLI::Range(1L, 1000000L).description(""));
+  CLI::Option* forever =
+      sub->add_flag("--forever", options->forever, "Runs the sweep until Ctrl+C");
+  repeat->excludes(forever);
+  sub->add_flag("--updown", options->updown, "Goes back down from TO to FROM in each run");
+  sub->add_flag("--log", options->log,
+                "Logarithmic steps: each point a fixed ratio above the "
+                "last");
+  sub->callback([&global, &command, options] {
+    command = [&global, options](EventLoop& loop) { return Sweep(loop, global, *options); };
+  });
+}
+
+}  // namespace korvane::cli

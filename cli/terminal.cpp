@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#include "cli/terminal.h"
+
+#include <time.h>
+#include <unistd.h>
+
+namespace korvane::cli {
+
+bool IsTerminal(std::FILE* stream) {
+  return isatty(fileno(stream)) == 1;
+}
+
+std::string TimeOfDay() {
+  const auto now = std::chrono::system_clock::now();
+  const time_t seconds = std::chrono::system_clock::to_time_t(now);
+  tm local{};
+  localtime_r(&seconds, &local);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", local.tm_hour, local.tm_min, local.tm_sec,
+                static_cast<int>(ms));
+  return text;
+}
+
+ProgressBar::ProgressBar(long total) : total_(total), shown_(IsTerminal(stdout)) {}
+
+ProgressBar::~ProgressBar() {
+  if (drawn_) std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void ProgressBar::Update(long done) {
+  if (!shown_ || total_ <= 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  // A terminal needs no more than ten pictures a second; the last one is always drawn.
+  if (done < total_ && now - lastDraw_ < std::chrono::milliseconds(100)) return;
+  lastDraw_ = now;
+  const double elapsed = std::chrono::duration<double>(now - start_).count();
+  const long left = done > 0 ? static_cast<long>(elapsed / done * (total_ - done) + 0.5) : 0;
+  std::printf("\r%ld/%ld  %3ld%%  %ld:%02ld left ", done, total_, done * 100 / total_, left / 60,
+              left % 60);
+  std::fflush(stdout);
+  drawn_ = true;
+}
+
+}  // namespace korvane::cli

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace korvane::cli {
+
+// Whether the stream writes to a terminal.
+bool IsTerminal(std::FILE* stream);
+
+// The local time of day as "hh:mm:ss.mmm".
+std::string TimeOfDay();
+
+// "12/260   4%  0:03 left" on one line of a terminal, redrawn in place; draws nothing
+// unless standard output is a terminal.
+class ProgressBar {
+ public:
+  explicit ProgressBar(long total);
+  ~ProgressBar();
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  void Update(long done);
+
+ private:
+  long total_;
+  bool shown_;
+  bool drawn_ = false;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace korvane::cli

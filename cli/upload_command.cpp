@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include <vector>
+
+#include "app/errors.h"
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal.h"
+#include "link/reply_lines.h"
+#include "waveform/upload_sequence.h"
+#include "waveform/waveform_check.h"
+#include "waveform/waveform_lines.h"
+#include "waveform/waveform_width.h"
+
+namespace korvane::cli {
+
+namespace {
+
+struct UploadOptions {
+  std::string file;
+  int width = 0;  // 0: the smallest that holds the list
+  double timeout = 5;
+};
+
+int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& options) {
+  // The file and the check come first: a list that cannot go out never touches the port.
+  std::vector<std::string> samples;
+  try {
+    samples = ReadWaveformLines(options.file);
+  } catch (const Exception& e) {
+    throw Failure(kCheckFailed, std::string(e.what()) + "; no line was sent");
+  }
+  const int bits = options.width != 0 ? options.width : SmallestWidthFor(samples.size());
+  const std::string check = WaveformVerdict(samples, TableSize(bits));
+  if (check != kCheckPassed)
+    throw Failure(kCheckFailed, options.file + ": " + check + " (width " + std::to_string(bits) +
+                                    ", " + std::to_string(TableSize(bits)) + " items at most)");
+
+  const auto board = OpenBoard(loop, global);
+  Verdict verdict = Verdict::None;
+  board->OnReply = [&verdict](const std::string& line) {
+    if (verdict == Verdict::None) verdict = VerdictOf(line);
+  };
+  const std::vector<UploadStep> steps = UploadSequence(bits, samples);
+  {
+    ProgressBar bar(static_cast<long>(steps.size()));
+    for (const UploadStep& step : steps) {
+      board->Send(step.line);
+      bar.Update(board->LinesSent());
+    }
+  }
+  board->Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
+  if (verdict == Verdict::None)
+    throw Failure(kNoVerdict, "no verdict from the board within " + SecondsText(options.timeout) +
+                                  " s of the upload's last line; try a longer --timeout");
+  PrintLine(VerdictText(verdict));
+  return verdict == Verdict::Ok ? kSuccess : kVerifyError;
+}
+
+}  // namespace
+
+void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
+  CLI::App* sub = app.add_subcommand(
+      "upload", "Checks a waveform file as the window does, uploads it and awaits the verdict");
+  auto options = std::make_shared<UploadOptions>();
+  sub->add_option("FILE", options->file, "A waveform file: one sample value 0..4095 a line")
+      ->required();
+  sub->add_option("--width", options->width,
+                  "The table width in bits, 1 to 12 (default: the smallest whose table holds "
+                  "the list)")
+      ->type_name("BITS")
+      ->check(CLI::Range(kMinWaveBits, kMaxWaveBits).description(""));
+  sub->add_option("--timeout", options->timeout,
+                  "How long to await the verdict after the last line, in seconds (default 5)")
+      ->type_name("SECONDS")
+      ->check(CLI::Range(0.0, 3600.0).description(""));
+  sub->callback([&global, &command, options] {
+    command = [&global, options](EventLoop& loop) { return Upload(loop, global, *options); };
+  });
+}
+
+}  // namespace korvane::cli

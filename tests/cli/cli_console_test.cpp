@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#include <fstream>
+#include <sstream>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/pty_peer.h"
+#include "tests/support/runtime_dir.h"
+
+namespace korvane {
+namespace {
+
+TEST(CliConsole, FramesTheReplyStreamAsTheWindowDoes) {
+  PtyPeer peer;
+  const std::string log = PrivateRuntimeDir() + "/console.log";
+  ProgramRun console(KORVANE_CLI_PATH,
+                     {"--port", peer.SlavePath(), "--pause", "1", "console", "--log", log}, "",
+                     true);
+  console.Write("HELP\n\n SET_AMP=1 \r\n");
+  EXPECT_EQ(peer.ReadExactly(17), "HELP\r SET_AMP=1 \r") << "typed lines as typed";
+  // A verdict split by a line feed, bytes outside the printable range, empty lines, lines
+  // ended by CR LF and by CR alone.
+  peer.Write(
+      "VERIFY=\nOK\r\na\x01\x7f\xe4"
+      "b\r\r\rVERIFY=ERR\r"
+      "VERIFY=ok\r\n");
+  ASSERT_TRUE(console.WaitForOutput("VERIFY=ok\n"));
+  // Half a line, then its end in a later piece.
+  peer.Write("LIN");
+  peer.Write("E=1\r");
+  ASSERT_TRUE(console.WaitForOutput("LINE=1\n"));
+  console.CloseInput();
+  const ProgramResult ended = console.Finish(std::chrono::seconds(5));
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(ended.out,
+            "VERIFY=OK    <- Data Verify : ok\n"
+            "ab\n"
+            "VERIFY=ERR    <- Data Verify : error\n"
+            "VERIFY=ok\n"
+            "LINE=1\n");
+  std::ifstream file(log);
+  std::ostringstream logged;
+  logged << file.rdbuf();
+  EXPECT_EQ(logged.str(),
+            "> HELP\n"
+            ">  SET_AMP=1 \n"
+            "< VERIFY=OK    <- Data Verify : ok\n"
+            "< ab\n"
+            "< VERIFY=ERR    <- Data Verify : error\n"
+            "< VERIFY=ok\n"
+            "< LINE=1\n");
+}
+
+TEST_F(CliTest, ConsoleTalksToTheBoardAndStampsReplies) {
+  StartBoard(14);
+  const ProgramResult console = OnBoard({"console", "--timestamps"}, "SET_WAVE=1\nSET_WAVE=7");
+  EXPECT_EQ(console.exitCode, 0) << console.err;
+  EXPECT_EQ(Wire("SET_WAVE=1\rSET_WAVE=7\r"), "SET_WAVE=1\rSET_WAVE=7\r")
+      << "a last line without its line break is sent too";
+  // hh:mm:ss.mmm, two blanks, the line.
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      console.out, testing::internal::RE("[0-9:.]{12}  OK\n[0-9:.]{12}  ERR\n")))
+      << console.out;
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#include <fstream>
+
+#include "app/main_form.h"
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/runtime_dir.h"
+
+namespace korvane {
+namespace {
+
+// What the board must receive for an upload of these samples with a table of bits.
+std::string UploadBytes(int bits, const std::vector<std::string>& samples) {
+  std::string data, verify;
+  for (const std::string& s : samples) {
+    data += "DA=" + s + "\r";
+    verify += "VF=" + s + "\r";
+  }
+  return "USER_WAVE_WIDTH=" + std::to_string(bits) + "\rUSER_WAVE_START\r" + data +
+         "USER_WAVE_VERIFY\r" + verify + "USER_WAVE_STOP\r";
+}
+
+class CliUpload : public CliTest {
+ protected:
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::string path = PrivateRuntimeDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(CliUpload, TheDesignListGoesOutLineByLineAndVerifies) {
+  StartBoard(5);
+  std::vector<std::string> design;
+  const std::string text = DesignWaveformText();
+  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+    design.push_back(text.substr(at, end - at));
+  ASSERT_EQ(design.size(), 128u);
+
+  const ProgramResult upload = OnBoard({"upload", File("design.csv", text)});
+  EXPECT_EQ(upload.exitCode, 0) << upload.err;
+  EXPECT_EQ(upload.out, "Data Verify : ok\n") << "no progress bar off a terminal";
+  EXPECT_EQ(upload.err, "");
+  // 128 lines take the smallest table that holds them: 7 bits.
+  const std::string expected = UploadBytes(7, design);
+  EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliUpload, OneLineWithLeadingZerosFromAFileOfBareLineFeeds) {
+  StartBoard(6);
+  const ProgramResult upload = OnBoard({"upload", File("one.csv", "0099\n"), "--width", "3"});
+  EXPECT_EQ(upload.exitCode, 0) << upload.err;
+  const std::string expected = UploadBytes(3, {"0099"});
+  EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliUpload, AFileThatFailsExitsOneBeforeThePortIsTouched) {
+  StartBoard(7);
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> options;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {"1\r\n2\r\nx\r\n", {}, "Error : wrong char, line=2"},
+      {"", {}, "Error : Waveform empty"},
+      {"1\n2\n3\n", {"--width", "1"}, "Error : too many items"},
+      {"4096\n", {}, "Error : wrong value, line=0"},
+      {"1\n\n\n", {}, "Error : item empty, line=1"},
+      {"\xEF\xBB\xBF"
+       "1\n",
+       {},
+       "Error : wrong char, line=0"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"upload", File("bad.csv", c.bytes)};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const ProgramResult upload = OnBoard(arguments);
+    EXPECT_EQ(upload.exitCode, 1) << c.verdict;
+    EXPECT_NE(upload.err.find(c.verdict), std::string::npos) << upload.err;
+    EXPECT_TRUE(OneLine(upload.err));
+  }
+  const ProgramResult missing = OnBoard({"upload", PrivateRuntimeDir() + "/none.csv"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.err.find("No such file"), std::string::npos) << missing.err;
+  EXPECT_TRUE(OneLine(missing.err));
+  // Not even opened: the port stays free for the marker, and nothing came before it.
+  EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliUpload, TheBoardsVerdictIsTheExitCode) {
+  struct Case {
+    std::vector<std::string> boardOptions;
+    int exitCode;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--verify-fail"}, 3, "Data Verify : error\n", ""},
+      {{"--silent"}, 4, "", "no verdict from the board within 0.2 s"},
+  };
+  int com = 8;
+  for (const Case& c : cases) {
+    StartBoard(com++, c.boardOptions);
+    const ProgramResult upload = OnBoard({"upload", File("w.csv", "1\n2\n"), "--timeout", "0.2"});
+    EXPECT_EQ(upload.exitCode, c.exitCode);
+    EXPECT_EQ(upload.out, c.out);
+    EXPECT_NE(upload.err.find(c.err), std::string::npos) << upload.err;
+    EXPECT_EQ(Wire(UploadBytes(1, {"1", "2"})), UploadBytes(1, {"1", "2"}));
+  }
+}
+
+TEST_F(CliUpload, AnUnpluggedBoardGivesOneClearError) {
+  StartBoard(10, {"--unplug-after", "20"});
+  const ProgramResult upload = OnBoard({"upload", File("d.csv", DesignWaveformText())});
+  EXPECT_EQ(upload.exitCode, 5);
+  EXPECT_TRUE(OneLine(upload.err));
+  EXPECT_NE(upload.err.find("unplugged"), std::string::npos) << upload.err;
+  EXPECT_EQ(upload.out, "");
+}
+
+}  // namespace
+}  // namespace korvane
