@@ -20,6 +20,7 @@ std::string PortDevicePath(const std::string& port) {
 BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause)
     : loop_(loop), port_(std::move(port)), pause_(pause), com_(loop) {
   com_.Resolver = PortDevicePath;
+  com_.DiscardOutputOnClose = false;
   com_.OnRxChar = [this](int) {
     ReadReplyLines(com_, partial_, [this](const std::string& line) {
       if (OnReply) OnReply(line);

@@ -165,7 +165,7 @@ struct TComPortN::Impl {
   }
 
   // Stops the watcher and releases the device. Called on the user-interface thread.
-  void Shutdown(bool deliverPending) {
+  void Shutdown(bool deliverPending, bool discardOutput) {
     if (fd < 0) return;
     if (deliverPending) {
       Deliver(link);
@@ -180,9 +180,9 @@ struct TComPortN::Impl {
     const char wakeByte = 1;
     RetryInterrupted([&] { return ::write(wakeWrite, &wakeByte, 1); });
     watcher.join();
-    // Unsent and unread bytes are thrown away; the device may be gone, which changes
-    // nothing here.
-    tcflush(fd, TCIOFLUSH);
+    // Unread bytes, and unless asked otherwise unsent ones, are thrown away; the device may
+    // be gone, which changes nothing here.
+    tcflush(fd, discardOutput ? TCIOFLUSH : TCIFLUSH);
     ioctl(fd, TIOCNXCL);
     ::close(fd);
     ::close(wakeRead);
@@ -199,7 +199,7 @@ TComPortN::TComPortN(AppServices& app) : app_(app), impl_(std::make_unique<Impl>
 
 TComPortN::~TComPortN() {
   // The window is being torn down: a waiting event must not run against its controls.
-  impl_->Shutdown(false);
+  impl_->Shutdown(false, DiscardOutputOnClose);
 }
 
 void TComPortN::SetPort(const std::string& name) {
@@ -238,7 +238,7 @@ void TComPortN::Open() {
 }
 
 void TComPortN::Close() {
-  impl_->Shutdown(true);
+  impl_->Shutdown(true, DiscardOutputOnClose);
 }
 
 bool TComPortN::Connected() const {

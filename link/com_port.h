@@ -24,6 +24,9 @@ class TComPortN : public TObject {
   void SetPort(const std::string& name);
   // How names map to devices; tests point a name at a pseudo-terminal.
   ComPathResolver Resolver = ComDevicePath;
+  // Whether closing throws away bytes written that the device has not taken yet, as the
+  // window's close does; a command-line run turns it off so its last line reaches the board.
+  bool DiscardOutputOnClose = true;
 
   void Open();
   void Close();

@@ -44,14 +44,15 @@ TEST_F(CliTest, ARefusedSettingNamesItsRuleAndSendsNothing) {
 
 TEST_F(CliTest, SendPutsFreeLinesOnTheWireAndListens) {
   StartBoard(3);
-  const ProgramResult quiet = OnBoard({"send", "HELP", "", "SET_AMP=1"});
-  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
-  EXPECT_EQ(quiet.out, "") << "replies are printed only with --listen";
-  EXPECT_EQ(Wire("HELP\rSET_AMP=1\r"), "HELP\rSET_AMP=1\r");
-
   const ProgramResult listened = OnBoard({"send", "SET_WAVE=2", "SET_WAVE=9", "--listen", "0.3"});
   EXPECT_EQ(listened.exitCode, 0) << listened.err;
   EXPECT_EQ(listened.out, "OK\nERR\n");
+
+  const ProgramResult quiet = OnBoard({"send", "HELP", "", "SET_AMP=1"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "") << "replies are printed only with --listen";
+  const std::string expected = "SET_WAVE=2\rSET_WAVE=9\rHELP\rSET_AMP=1\r";
+  EXPECT_EQ(Wire(expected), expected);
 }
 
 TEST_F(CliTest, PortNamesLeadWhereTheWindowsDo) {
