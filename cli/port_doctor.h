@@ -1,12 +1,75 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvane::cli {
 
-// Why the port named port, leading to the device path, could not be opened with the
-// system's error number error, and what to do: one line without a final full stop.
-std::string OpenFailureReason(const std::string& port, const std::string& path, int error);
+// Where the doctor reads the system: the folder that stands for "/", empty for the real
+// system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
+// their own and name it in KORVANE_SYSTEM_ROOT.
+struct SystemRoot {
+  std::string root;
+  std::string Path(const std::string& absolute) const { return root + absolute; }
+};
+SystemRoot SystemRootFromEnvironment();
+
+struct UsbDevice {
+  std::string vendorId;
+  std::string productId;
+  std::string manufacturer;
+  std::string product;
+  std::string serial;
+};
+
+// Whether this user may open the device, and if not, why.
+struct PortAccess {
+  bool mayOpen = false;
+  std::string user;
+  std::string owner;
+  std::string group;
+  bool inGroup = false;        // this login session has the group
+  bool listedInGroup = false;  // the group list names the user (a new login brings it)
+};
+
+struct PortHolder {
+  pid_t pid = 0;
+  std::string name;
+  std::string how;  // "has it open", "has it as controlling terminal", "lock file"
+};
+
+// What one COM name leads to and why it may not open.
+struct PortReport {
+  std::string name;    // "COM3", or the device path given
+  std::string device;  // the path opening it uses
+  bool virtualBoard = false;
+  std::string target;  // the terminal a registered virtual board leads to
+  bool exists = false;
+  bool terminal = false;  // a character device, as a serial port is
+  std::optional<UsbDevice> usb;
+  std::string byId;  // its name in /dev/serial/by-id, if it has one
+  PortAccess access;
+  std::vector<PortHolder> holders;
+  std::string staleLock;  // a lock file left by a process that has ended
+};
+
+PortReport ExaminePort(const SystemRoot& system, const std::string& name,
+                       const std::string& device);
+// COM1 to COM20, in order.
+std::vector<PortReport> ExamineComPorts(const SystemRoot& system);
+bool ModemManagerRuns(const SystemRoot& system);
+
+// What to do about the report's port, one line each; none when it should open.
+std::vector<std::string> Advice(const PortReport& report);
+// The hint for a system where ModemManager runs, with the ids of the board when known.
+std::string ModemManagerHint(const std::optional<UsbDevice>& usb);
+
+// Why the port, leading to the device, could not be opened with the system's error number
+// error, and what to do: one line, as the doctor sees it.
+std::string OpenFailureReason(const std::string& port, const std::string& device, int error);
 
 }  // namespace korvane::cli

@@ -62,6 +62,7 @@ int RunProgram(int argc, char** argv) {
       ->check(CLI::Range(0, 60000).description(""));
 
   Command command;
+  AddPortsCommand(app, command);
   AddSetCommand(app, global, command);
   AddUploadCommand(app, global, command);
   AddSweepCommand(app, global, command);
