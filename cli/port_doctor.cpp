@@ -232,7 +232,6 @@ std::vector<std::string> Advice(const PortReport& report) {
                                          : report.device + " does not exist; plug the board in");
     return advice;
   }
-  if (!report.terminal) advice.push_back(report.device + " is not a serial port");
   const PortAccess& access = report.access;
   if (!access.mayOpen) {
     if (access.inGroup) {
