@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -9,10 +9,14 @@
 namespace korvane {
 namespace {
 
-std::set<int> Matches(const std::string& text, const std::regex& pattern) {
+// The numbers that follow each occurrence of lead in text, where digits follow it.
+std::set<int> NumbersAfter(const std::string& text, const std::string& lead) {
   std::set<int> codes;
-  for (std::sregex_iterator at(text.begin(), text.end(), pattern), end; at != end; ++at)
-    codes.insert(std::stoi((*at)[1]));
+  for (size_t at = text.find(lead); at != std::string::npos; at = text.find(lead, at + 1)) {
+    const size_t digits = at + lead.size();
+    if (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+      codes.insert(std::stoi(text.substr(digits)));
+  }
   return codes;
 }
 
@@ -20,7 +24,7 @@ TEST_F(CliTest, HelpAndTheManualListTheSameExitCodes) {
   const ProgramResult help = Cli({"--help"});
   ASSERT_EQ(help.exitCode, 0);
   const std::string listed = help.out.substr(help.out.find("Exit codes:"));
-  const std::set<int> inHelp = Matches(listed, std::regex("\n  ([0-9]+) +[a-z]"));
+  const std::set<int> inHelp = NumbersAfter(listed, "\n  ");
   EXPECT_EQ(inHelp, (std::set<int>{0, 1, 2, 3, 4, 5, 130}));
 
   std::ifstream page(KORVANE_CLI_MAN_PAGE);
@@ -29,8 +33,7 @@ TEST_F(CliTest, HelpAndTheManualListTheSameExitCodes) {
   const std::string manual = text.str();
   ASSERT_NE(manual.find(".SH EXIT STATUS"), std::string::npos);
   const std::string status = manual.substr(manual.find(".SH EXIT STATUS"));
-  EXPECT_EQ(Matches(status.substr(0, status.find(".SH", 4)), std::regex("\\.TP\n\\.B ([0-9]+)\n")),
-            inHelp);
+  EXPECT_EQ(NumbersAfter(status.substr(0, status.find(".SH", 4)), ".TP\n.B "), inHelp);
 
   for (const char* command : {"ports", "set", "upload", "sweep", "send", "console"}) {
     const ProgramResult sub = Cli({command, "--help"});
