@@ -20,6 +20,7 @@
 
 #include "app/errors.h"
 #include "app/posix_io.h"
+#include "link/terminal_claim.h"
 
 namespace korvane {
 
@@ -61,18 +62,23 @@ void DropModemLines(int fd) {
     FailOpen(errno);
 }
 
-int OpenExclusive(const std::string& path) {
+// Opens the device for this program alone, as far as the system lets others be kept out:
+// flock keeps out programs that take the same lock, TIOCEXCL every further open but root's,
+// the UUCP lock programs that honour those; and a device that another process already
+// holds, or that is someone's terminal, is refused.
+int OpenExclusive(const std::string& path, const SystemRoots& roots, UucpLock& lock) {
   const int fd = RetryInterrupted(
       [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) FailOpen(errno);
   try {
     if (!isatty(fd)) FailOpen(ENOTTY);
-    // flock keeps out every other open, also root's, which TIOCEXCL lets pass.
     if (RetryInterrupted([&] { return flock(fd, LOCK_EX | LOCK_NB); }) != 0) FailOpen(errno);
+    if (const int refused = ClaimTerminal(fd, path, roots, lock)) FailOpen(refused);
     if (RetryInterrupted([&] { return ioctl(fd, TIOCEXCL); }) != 0) FailOpen(errno);
     ApplyLineSettings(fd);
     DropModemLines(fd);
   } catch (...) {
+    lock.Release();
     ::close(fd);
     throw;
   }
@@ -98,6 +104,7 @@ struct Link {
 
 struct TComPortN::Impl {
   int fd = -1;
+  UucpLock lock;
   int wakeRead = -1;
   int wakeWrite = -1;
   std::shared_ptr<Link> link;
@@ -185,6 +192,7 @@ struct TComPortN::Impl {
     tcflush(fd, discardOutput ? TCIOFLUSH : TCIFLUSH);
     ioctl(fd, TIOCNXCL);
     ::close(fd);
+    lock.Release();
     ::close(wakeRead);
     ::close(wakeWrite);
     fd = wakeRead = wakeWrite = -1;
@@ -214,11 +222,12 @@ void TComPortN::SetPort(const std::string& name) {
 
 void TComPortN::Open() {
   if (Connected()) return;
-  const int fd = OpenExclusive(Resolver ? Resolver(port_) : std::string());
+  const int fd = OpenExclusive(Resolver ? Resolver(port_) : std::string(), Roots, impl_->lock);
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
     const int error = errno;
     ::close(fd);
+    impl_->lock.Release();
     FailOpen(error);
   }
   auto link = std::make_shared<Link>();
@@ -227,6 +236,7 @@ void TComPortN::Open() {
     impl_->watcher = std::thread(&Impl::Watch, link, fd, wake[0], &app_);
   } catch (const std::system_error& e) {
     ::close(fd);
+    impl_->lock.Release();
     ::close(wake[0]);
     ::close(wake[1]);
     FailOpen(e.code().value());
@@ -235,6 +245,7 @@ void TComPortN::Open() {
   impl_->wakeRead = wake[0];
   impl_->wakeWrite = wake[1];
   impl_->link = std::move(link);
+  ++opens_;
 }
 
 void TComPortN::Close() {

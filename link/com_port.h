@@ -7,12 +7,15 @@
 #include "app/app_services.h"
 #include "app/controls.h"
 #include "link/com_names.h"
+#include "link/port_holders.h"
 
 namespace korvane {
 
-// Serial port over POSIX termios: raw 115200 8N1, no flow control, DTR and RTS off, held
-// exclusively while open. A watcher thread waits for input and hands each
-// characters-received event to the user-interface thread, then waits until its handler has
+// Serial port over POSIX termios: raw 115200 8N1, no flow control, DTR and RTS off. The open
+// fails while another process holds the device or has it as its controlling terminal, and
+// while open the port keeps out every program that honours flock, UUCP lock files or a
+// terminal's exclusive mode (which root's open passes). A watcher thread waits for input and hands
+// each characters-received event to the user-interface thread, then waits until its handler has
 // returned. Every failure throws EComPort.
 class TComPortN : public TObject {
  public:
@@ -27,10 +30,15 @@ class TComPortN : public TObject {
   // Whether closing throws away bytes written that the device has not taken yet, as the
   // window's close does; a command-line run turns it off so its last line reaches the board.
   bool DiscardOutputOnClose = true;
+  // Where the open looks for other holders and writes its UUCP lock.
+  SystemRoots Roots;
 
   void Open();
   void Close();
   bool Connected() const;
+  // Successful opens so far: who started on one connection tells any later one, even on the
+  // same device, from it.
+  long Opens() const { return opens_; }
   // True while the watcher thread waits for input: from a successful open until the close,
   // the device's disappearance or an error inside OnRxChar.
   bool Receiving() const;
@@ -51,6 +59,7 @@ class TComPortN : public TObject {
   struct Impl;
   AppServices& app_;
   std::string port_ = "COM1";
+  long opens_ = 0;
   std::unique_ptr<Impl> impl_;
 };
 

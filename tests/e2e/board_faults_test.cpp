@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "app/main_form.h"
 #include "link/com_names.h"
 #include "tests/support/headless_services.h"
+#include "tests/support/other_process.h"
 #include "tests/support/sim_process.h"
 
 namespace korvane {
@@ -145,52 +145,16 @@ INSTANTIATE_TEST_SUITE_P(Moments, Unplug,
                          MomentName);
 
 // Another program's hold on the device, the way a serial terminal program takes it: its own
-// open and an exclusive lock. Runs as a child process; Took says whether it got it.
-class OtherProgram {
- public:
-  // Starts the other program on path; it holds what it gets until Release.
-  explicit OtherProgram(const std::string& path) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0 || pipe(release) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(release[1]);
-      const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-      const char got = fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
-      if (write(ready[1], &got, 1) != 1) _exit(1);
-      char byte;
-      while (read(release[0], &byte, 1) > 0) {
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    release_ = release[1];
-    char got = 'n';
-    took_ = read(ready[0], &got, 1) == 1 && got == 'y';
-    close(ready[0]);
-  }
-  ~OtherProgram() { Release(); }
-
-  bool Took() const { return took_; }
-  void Release() {
-    if (release_ >= 0) close(release_);
-    release_ = -1;
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int release_ = -1;
-  bool took_ = false;
-};
+// open and an exclusive lock.
+bool TakeLikeATerminalProgram(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
 
 TEST_F(BoardFaults, APortThatAnotherProgramHoldsDoesNotOpen) {
   Plug(7);
   {
-    OtherProgram other(sim->SlavePath());
+    OtherProcess other([&] { return TakeLikeATerminalProgram(sim->SlavePath()); });
     ASSERT_TRUE(other.Took());
     form.BtnOpen.UserClick();
     EXPECT_EQ(app.messages, std::vector<std::string>{"Error : cant open port"});
@@ -200,7 +164,7 @@ TEST_F(BoardFaults, APortThatAnotherProgramHoldsDoesNotOpen) {
   }
   // Once it lets go, the port is ours, and now keeps the other program out in turn.
   Open();
-  EXPECT_FALSE(OtherProgram(sim->SlavePath()).Took());
+  EXPECT_FALSE(OtherProcess([&] { return TakeLikeATerminalProgram(sim->SlavePath()); }).Took());
   ExpectAnswered();
   EXPECT_TRUE(app.errors.empty());
 }

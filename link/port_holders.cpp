@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "link/port_holders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace korvane {
+
+namespace {
+
+constexpr unsigned kPtyMultiplexerMajor = 5;
+constexpr unsigned kPtyMultiplexerMinor = 2;
+constexpr const char* kPtsDir = "/dev/pts/";
+
+std::string FirstLine(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// The device number in the form /proc/<pid>/stat writes it.
+bool SameDevice(unsigned long encoded, dev_t rdev) {
+  const unsigned long major = (encoded >> 8) & 0xfff;
+  const unsigned long minor = (encoded & 0xff) | ((encoded >> 12) & 0xfff00);
+  return encoded != 0 && major == ::major(rdev) && minor == ::minor(rdev);
+}
+
+// Field 7 of /proc/<pid>/stat, counted after the command name in parentheses, which may
+// itself hold blanks and parentheses.
+bool ControllingTerminalIs(const std::string& statFile, dev_t rdev) {
+  std::ifstream in(statFile);
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t end = stat.rfind(')');
+  if (end == std::string::npos) return false;
+  std::istringstream fields(stat.substr(end + 1));
+  std::string state;
+  long parent = 0, group = 0, session = 0;
+  unsigned long terminal = 0;
+  if (!(fields >> state >> parent >> group >> session >> terminal)) return false;
+  return SameDevice(terminal, rdev);
+}
+
+// The pseudo-terminal number that a descriptor of the multiplexer stands for, from its
+// "tty-index:" line; -1 when it has none.
+int PtyIndexOf(const std::string& fdinfoFile) {
+  std::ifstream in(fdinfoFile);
+  std::string key;
+  int index = -1;
+  while (in >> key) {
+    if (key == "tty-index:") {
+      in >> index;
+      return index;
+    }
+  }
+  return -1;
+}
+
+struct ProcessFds {
+  bool holdsTerminal = false;
+  bool holdsMaster = false;
+};
+
+// What one process's descriptors show; false when they cannot be read.
+bool ReadFds(const std::string& pidDir, const TerminalId& terminal, ProcessFds& found) {
+  const std::string fdDir = pidDir + "/fd";
+  DIR* dir = opendir(fdDir.c_str());
+  if (dir == nullptr) return errno == ENOENT;  // gone meanwhile: holds nothing
+  const int dirFd = dirfd(dir);
+  while (const dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    char target[PATH_MAX];
+    const ssize_t n = readlinkat(dirFd, entry->d_name, target, sizeof target - 1);
+    if (n <= 0) continue;
+    const std::string link(target, static_cast<size_t>(n));
+    if (link == terminal.path) {
+      // The name may be that of another instance of the pseudo-terminal file system; where
+      // the link leads to a device, the device decides.
+      struct stat info {};
+      const bool device = fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISCHR(info.st_mode);
+      if (!device || (info.st_dev == terminal.dev && info.st_ino == terminal.ino))
+        found.holdsTerminal = true;
+    } else if (terminal.ptyIndex >= 0 && (link == "/dev/ptmx" || link == "/dev/pts/ptmx") &&
+               PtyIndexOf(pidDir + "/fdinfo/" + entry->d_name) == terminal.ptyIndex) {
+      found.holdsMaster = true;
+    }
+  }
+  closedir(dir);
+  return true;
+}
+
+}  // namespace
+
+bool IsPtyMultiplexer(dev_t rdev) {
+  return ::major(rdev) == kPtyMultiplexerMajor && ::minor(rdev) == kPtyMultiplexerMinor;
+}
+
+bool IdentifyTerminal(int fd, const std::string& path, TerminalId& id) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return false;
+  id.path = real;
+  std::free(real);
+  id.rdev = info.st_rdev;
+  id.dev = info.st_dev;
+  id.ino = info.st_ino;
+  id.ptyIndex = -1;
+  if (id.path.starts_with(kPtsDir)) {
+    const std::string number = id.path.substr(std::string(kPtsDir).size());
+    if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+      id.ptyIndex = std::stoi(number);
+  }
+  return true;
+}
+
+TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal, pid_t self) {
+  TerminalHolders holders;
+  DIR* dir = opendir(roots.proc.c_str());
+  if (dir == nullptr) {
+    holders.complete = false;
+    return holders;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(name));
+    const std::string pidDir = roots.proc + "/" + name;
+    const auto ref = [&] { return ProcessRef{pid, FirstLine(pidDir + "/comm")}; };
+    if (ControllingTerminalIs(pidDir + "/stat", terminal.rdev))
+      holders.controlling.push_back(ref());
+    if (pid == self) continue;
+    ProcessFds found;
+    if (!ReadFds(pidDir, terminal, found)) holders.complete = false;
+    if (found.holdsMaster) {
+      holders.masters.push_back(ref());
+    } else if (found.holdsTerminal) {
+      holders.open.push_back(ref());
+    }
+  }
+  closedir(dir);
+  return holders;
+}
+
+}  // namespace korvane
