@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,8 +14,9 @@
 #include <string>
 
 #include "app/posix_io.h"
-#include "link/com_names.h"
 #include "sim/board.h"
+#include "sim/exclusive_reset.h"
+#include "sim/port_name.h"
 
 namespace {
 
@@ -74,38 +74,6 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
-// A directory of ours that nobody else may write to; false when that cannot be had.
-bool PrivateDir(const std::string& dir) {
-  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
-    return false;
-  return (info.st_mode & 07777) == 0700 || chmod(dir.c_str(), 0700) == 0;
-}
-
-// Makes COMn lead to the terminal end; returns the link's path, empty when it failed.
-std::string Register(int com, const std::string& slavePath) {
-  const std::string dir = korvane::VirtualPortDir();
-  const std::string parent = dir.substr(0, dir.rfind('/'));
-  // The runtime directory is normally there already; it is made only when missing.
-  if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  if (!PrivateDir(dir)) return {};
-  const std::string link = dir + "/COM" + std::to_string(com);
-  struct stat info {};
-  // A link left behind by a board that was killed outright is replaced.
-  if (lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) unlink(link.c_str());
-  if (symlink(slavePath.c_str(), link.c_str()) != 0) return {};
-  return link;
-}
-
-// Removes the link only while it is still ours.
-void Unregister(const std::string& link, const std::string& slavePath) {
-  if (link.empty()) return;
-  char target[PATH_MAX];
-  const ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-  if (n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath) unlink(link.c_str());
-}
-
 // Lines "LINE=1" to "LINE=count", each ended by CR LF, written in large blocks.
 bool Flood(int fd, long count) {
   std::string block;
@@ -160,10 +128,21 @@ int main(int argc, char** argv) {
   sigdelset(&waitMask, SIGTERM);
   sigdelset(&waitMask, SIGHUP);
 
-  const std::string link = Register(args.com, slavePath);
-  if (link.empty())
-    std::fprintf(stderr, "korvane-sim: cannot register COM%d: %s\n", args.com,
-                 std::strerror(errno));
+  korvane::sim::PortName portName;
+  switch (portName.Register(args.com, slavePath)) {
+    case korvane::sim::PortName::Result::Registered:
+      break;
+    case korvane::sim::PortName::Result::InUse:
+      std::fprintf(stderr, "korvane-sim: COM%d is in use by a running board (process %d)\n",
+                   args.com, static_cast<int>(portName.Holder()));
+      return 1;
+    case korvane::sim::PortName::Result::Failed:
+      // The board still runs on its terminal; only the name is missing.
+      std::fprintf(stderr, "korvane-sim: cannot register COM%d: %s\n", args.com,
+                   std::strerror(errno));
+      break;
+  }
+  korvane::sim::ExclusiveReset exclusiveReset(slave, slavePath);
   // Registered first, so whoever reads the path can open the name at once.
   std::printf("%s\n", name);
   std::fflush(stdout);
@@ -172,11 +151,13 @@ int main(int argc, char** argv) {
   bool unplug = args.unplugAfter == 0;
   bool flooded = false;
   while (!stopRequested && !unplug) {
-    pollfd p{master, POLLIN, 0};
-    if (ppoll(&p, 1, nullptr, &waitMask) < 0) {
+    pollfd p[2] = {{master, POLLIN, 0}, {exclusiveReset.Fd(), POLLIN, 0}};
+    if (ppoll(p, 2, nullptr, &waitMask) < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (p[1].revents != 0) exclusiveReset.Closed();
+    if (p[0].revents == 0) continue;
     char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -194,7 +175,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  Unregister(link, slavePath);
   close(master);
   close(slave);
   if (record >= 0) close(record);

@@ -1,13 +1,22 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "app/errors.h"
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
 #include "link/com_names.h"
 #include "tests/support/headless_services.h"
+#include "tests/support/other_process.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/sim_process.h"
 
@@ -21,6 +30,10 @@ class SimSession : public ::testing::Test {
   void Start(int com, std::vector<std::string> options = {}) {
     options.insert(options.begin(), {"--com", std::to_string(com)});
     sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, options);
+    OpenCom(com);
+  }
+
+  void OpenCom(int com) {
     form.RaiseCreate();
     form.CB_RX.UserSetChecked(true);
     form.CB_ComPort.UserPick(com - 1);
@@ -107,6 +120,78 @@ TEST_F(SimSession, AnUploadStopsAtTheLineWhereTheBoardWasUnplugged) {
   EXPECT_EQ(app.errors[0], "WriteFile function failed (win error code: 5)");
   EXPECT_TRUE(app.messages.empty()) << "no verdict from a board that is gone";
   EXPECT_TRUE(form.LED_Comport.Checked());
+}
+
+// Whether the terminal has left exclusive mode within a few seconds, as seen by an open of
+// this user (which exclusive mode refuses unless the user is root).
+bool LeavesExclusiveMode(const std::string& path) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    int exclusive = 1;
+    if (fd >= 0) {
+      ioctl(fd, TIOCGEXCL, &exclusive);
+      close(fd);
+    }
+    if (exclusive == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(SimSession, AProgramKilledWhileItHeldTheBoardLeavesItToTheNext) {
+  sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, std::vector<std::string>{"--com", "11"});
+  OtherProcess killed([] {
+    // Another run of the program, which never gets to close its port.
+    auto* port = new TComPortN(*new HeadlessServices);
+    port->SetPort("COM11");
+    try {
+      port->Open();
+    } catch (const EComPort&) {
+    }
+    return port->Connected();
+  });
+  ASSERT_TRUE(killed.Took());
+  kill(killed.Pid(), SIGKILL);
+  killed.End();
+  EXPECT_TRUE(LeavesExclusiveMode(sim->SlavePath()));
+  OpenCom(11);
+  form.SendCmd("SET_WAVE=1");
+  EXPECT_TRUE(app.RunUntil([&] { return Listed("OK"); }));
+}
+
+std::string LinkTarget(const std::string& link) {
+  char target[256] = {};
+  return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "";
+}
+
+TEST(SimBoard, ASecondBoardOnANameInUseIsRefused) {
+  auto first =
+      std::make_unique<SimProcess>(KORVANE_SIM_PATH, std::vector<std::string>{"--com", "17"});
+  const std::string link = VirtualPortDir() + "/COM17";
+  ASSERT_EQ(LinkTarget(link), first->SlavePath());
+  const std::string err = PrivateRuntimeDir() + "/second.err";
+  // A board that took the name would run on: timeout ends it with status 124.
+  const int status = std::system(
+      ("timeout 10 " + std::string(KORVANE_SIM_PATH) + " --com 17 >/dev/null 2>" + err).c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(err);
+  std::string message;
+  std::getline(in, message);
+  EXPECT_EQ(message, "korvane-sim: COM17 is in use by a running board (process " +
+                         std::to_string(first->Pid()) + ")");
+  EXPECT_EQ(LinkTarget(link), first->SlavePath()) << "the name still leads to the first";
+
+  // A board killed outright leaves its link behind; the next board on the name replaces it.
+  const std::string killed = first->SlavePath();
+  ASSERT_EQ(first->Stop(SIGKILL), 128 + SIGKILL);
+  EXPECT_EQ(LinkTarget(link), killed);
+  SimProcess next(KORVANE_SIM_PATH, {"--com", "17"});
+  EXPECT_EQ(LinkTarget(link), next.SlavePath());
+  next.Stop(SIGTERM);
+  struct stat info {};
+  EXPECT_NE(lstat(link.c_str(), &info), 0);
 }
 
 TEST(SimBoard, RemovesItsPortNameWhenStopped) {

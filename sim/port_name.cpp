@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#include "sim/port_name.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "app/posix_io.h"
+#include "link/com_names.h"
+
+namespace korvane::sim {
+
+namespace {
+
+// A directory of ours that nobody else may write to; false when that cannot be had.
+bool PrivateDir(const std::string& dir) {
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+    return false;
+  return (info.st_mode & 07777) == 0700 || chmod(dir.c_str(), 0700) == 0;
+}
+
+pid_t PidIn(int fd) {
+  char text[32] = {};
+  const ssize_t n = RetryInterrupted([&] { return pread(fd, text, sizeof text - 1, 0); });
+  return n > 0 ? static_cast<pid_t>(std::strtol(text, nullptr, 10)) : 0;
+}
+
+}  // namespace
+
+PortName::Result PortName::Register(int com, const std::string& slavePath) {
+  const std::string dir = VirtualPortDir();
+  const std::string parent = dir.substr(0, dir.rfind('/'));
+  // The runtime directory is normally there already; it is made only when missing.
+  if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return Result::Failed;
+  if (!PrivateDir(dir)) return Result::Failed;
+  const std::string link = dir + "/COM" + std::to_string(com);
+  const int lock = open((link + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock < 0) return Result::Failed;
+  if (RetryInterrupted([&] { return flock(lock, LOCK_EX | LOCK_NB); }) != 0) {
+    const int error = errno;
+    holder_ = PidIn(lock);
+    close(lock);
+    errno = error;
+    return error == EWOULDBLOCK ? Result::InUse : Result::Failed;
+  }
+  lock_ = lock;
+  const std::string pid = std::to_string(getpid()) + "\n";
+  if (ftruncate(lock_, 0) != 0 || pwrite(lock_, pid.data(), pid.size(), 0) < 0)
+    return Result::Failed;
+  // With the name locked, a link already there was left by a board that was killed.
+  struct stat info {};
+  if (lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) unlink(link.c_str());
+  if (symlink(slavePath.c_str(), link.c_str()) != 0) return Result::Failed;
+  link_ = link;
+  slavePath_ = slavePath;
+  return Result::Registered;
+}
+
+PortName::~PortName() {
+  // Removes the link only while it is still ours.
+  if (!link_.empty()) {
+    char target[PATH_MAX];
+    const ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath_) unlink(link_.c_str());
+  }
+  if (lock_ >= 0) close(lock_);
+}
+
+}  // namespace korvane::sim
