@@ -201,13 +201,15 @@ void TScrollBar::UserSetPosition(int position) {
   if (OnChange) OnChange();
 }
 
+// The position always lies within the range: a lower maximum takes the position with it.
 void TProgressBar::SetMax(int max) {
-  max_ = max;
+  max_ = std::max(Min(), max);
+  position_ = std::min(position_, max_);
   Notify();
 }
 
 void TProgressBar::SetPosition(int position) {
-  position_ = position;
+  position_ = std::clamp(position, Min(), max_);
   Notify();
 }
 

@@ -29,11 +29,14 @@ Upload TakeUpload(const TForm1& form) {
 
 // Sends the 2n + 4 lines of the upload exchange, moving PB1 before every data and
 // verify-data line. Returns false, having sent no further line, once the connection flag
-// is off: a line that SendCmd would drop must not count as sent.
+// is off (a line that SendCmd would drop must not count as sent) or the port has been
+// opened again since the start, even on the same device: the board of that connection
+// never got the width and the start line.
 bool SendUpload(TForm1& form, const Upload& upload) {
+  const long connection = form.ComPort.Opens();
   form.PB1.SetMax(UploadBarMax(upload.lines.size()));
   for (const UploadStep& step : UploadSequence(upload.bits, upload.lines)) {
-    if (!form.LED_Comport.Checked()) return false;
+    if (!form.LED_Comport.Checked() || form.ComPort.Opens() != connection) return false;
     // The bar moves only for a line that goes out.
     if (step.position >= 0) form.PB1.SetPosition(step.position);
     form.SendCmd(step.line);

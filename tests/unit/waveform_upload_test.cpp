@@ -254,6 +254,34 @@ TEST_F(WaveformUpload, APortClosedDuringTheUploadStopsIt) {
   EXPECT_EQ(SentBeforeMark(form, peer), UploadWire(7, design));
 }
 
+// A close and open inside one pause, even onto the same port, is another connection: the
+// upload ends there, and the board behind it never gets data without a width and start.
+TEST_F(WaveformUpload, AReopenDuringTheUploadStopsIt) {
+  PtyPeer other;
+  for (PtyPeer* next : {&peer, &other}) {
+    SCOPED_TRACE(next == &peer ? "the same port" : "another port");
+    app.messages.clear();
+    Open(peer);
+    AtPass(InPauseOfLine(8), [&] {
+      std::string sent = "USER_WAVE_WIDTH=7\rUSER_WAVE_START\r";
+      for (int i = 0; i <= 5; ++i) sent += "DA=" + design[i] + "\r";
+      EXPECT_EQ(peer.ReadExactly(sent.size()), sent);
+      form.BtnClose.UserClick();
+      OpenOn(form, *next);
+    });
+    form.BtnWaveSend.UserClick();
+
+    EXPECT_EQ(app.messages, (std::vector<std::string>{"Error : port closed"}));
+    EXPECT_TRUE(app.errors.empty());
+    EXPECT_EQ(form.ED_Status.Text(), "OK");
+    EXPECT_EQ(form.PB1.Position(), 5);
+    ASSERT_TRUE(form.LED_Comport.Checked()) << "the new connection stays open";
+    EXPECT_EQ(SentBeforeMark(form, *next), "");
+    app.onPass = nullptr;
+    form.BtnClose.UserClick();
+  }
+}
+
 TEST_F(WaveformUpload, AWriteErrorEndsInTheErrorBoxAndTheUserCanRetry) {
   Open(peer);
   AtPass(InPauseOfLine(8), [&] { peer.Hangup(); });

@@ -167,6 +167,23 @@ TEST(ScrollBar, ClampsAndRaisesOnlyWhenTheValueChanges) {
   EXPECT_EQ(seen, (std::vector<int>{990, 1000, 0}));
 }
 
+TEST(ProgressBar, KeepsItsPositionWithinItsRange) {
+  TProgressBar bar("PB1");
+  bar.SetMax(258);
+  bar.SetPosition(255);
+  bar.SetMax(4);
+  EXPECT_EQ(bar.Position(), 4) << "a lower maximum takes the position with it";
+  bar.SetPosition(9);
+  EXPECT_EQ(bar.Position(), 4);
+  bar.SetPosition(-1);
+  EXPECT_EQ(bar.Position(), 0);
+  bar.SetMax(-5);
+  EXPECT_EQ(bar.Max(), 0) << "never below the minimum";
+  bar.SetMax(10);
+  bar.SetPosition(7);
+  EXPECT_EQ(bar.Position(), 7);
+}
+
 TEST(Buttons, DisabledRaisesNothing) {
   TButton button("BtnSave", "save");
   int clicks = 0;
