@@ -33,6 +33,12 @@ std::string UploadWire(int bits, const std::vector<std::string>& lines) {
   return wire + "USER_WAVE_STOP\r";
 }
 
+// The pass inside the pause of the upload's k-th line (from 1); pass 1 is the one before
+// the first line.
+constexpr long InPauseOfLine(int k) {
+  return 1 + 10001L * (k - 1) + 5000;
+}
+
 class WaveformUpload : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,18 +62,24 @@ class WaveformUpload : public testing::Test {
     };
   }
 
+  // In the pause of "DA=" line 5, the eighth line: reads what went out, closes the port,
+  // then runs afterClose.
+  void CloseDuringTheUpload(std::function<void()> afterClose = nullptr) {
+    AtPass(InPauseOfLine(8), [this, afterClose] {
+      std::string sent = "USER_WAVE_WIDTH=7\rUSER_WAVE_START\r";
+      for (int i = 0; i <= 5; ++i) sent += "DA=" + design[i] + "\r";
+      EXPECT_EQ(peer.ReadExactly(sent.size()), sent);
+      form.BtnClose.UserClick();
+      if (afterClose) afterClose();
+    });
+  }
+
   HeadlessServices app;
   TForm1 form{app};
   PtyPeer peer;
   std::vector<std::string> design;
   std::vector<int> positions;  // PB1's position at every change of the bar
 };
-
-// The pass inside the pause of the upload's k-th line (from 1); pass 1 is the one before
-// the first line.
-constexpr long InPauseOfLine(int k) {
-  return 1 + 10001L * (k - 1) + 5000;
-}
 
 TEST_F(WaveformUpload, SendsTheDesignListWithWriteThenVerify) {
   Open(peer);
@@ -233,13 +245,7 @@ TEST_F(WaveformUpload, WithThePortClosedItSaysSoAndSendsNothing) {
 
 TEST_F(WaveformUpload, APortClosedDuringTheUploadStopsIt) {
   Open(peer);
-  // In the pause of "DA=" line 5, the eighth line; what went out is read before the close.
-  AtPass(InPauseOfLine(8), [&] {
-    std::string sent = "USER_WAVE_WIDTH=7\rUSER_WAVE_START\r";
-    for (int i = 0; i <= 5; ++i) sent += "DA=" + design[i] + "\r";
-    EXPECT_EQ(peer.ReadExactly(sent.size()), sent);
-    form.BtnClose.UserClick();
-  });
+  CloseDuringTheUpload();
   form.BtnWaveSend.UserClick();
 
   EXPECT_EQ(app.messages, (std::vector<std::string>{"Error : port closed"}));
@@ -262,13 +268,7 @@ TEST_F(WaveformUpload, AReopenDuringTheUploadStopsIt) {
     SCOPED_TRACE(next == &peer ? "the same port" : "another port");
     app.messages.clear();
     Open(peer);
-    AtPass(InPauseOfLine(8), [&] {
-      std::string sent = "USER_WAVE_WIDTH=7\rUSER_WAVE_START\r";
-      for (int i = 0; i <= 5; ++i) sent += "DA=" + design[i] + "\r";
-      EXPECT_EQ(peer.ReadExactly(sent.size()), sent);
-      form.BtnClose.UserClick();
-      OpenOn(form, *next);
-    });
+    CloseDuringTheUpload([&] { OpenOn(form, *next); });
     form.BtnWaveSend.UserClick();
 
     EXPECT_EQ(app.messages, (std::vector<std::string>{"Error : port closed"}));
