@@ -10,9 +10,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "app/posix_io.h"
 
 namespace korvane {
 
@@ -22,11 +22,23 @@ constexpr unsigned kPtyMultiplexerMajor = 5;
 constexpr unsigned kPtyMultiplexerMinor = 2;
 constexpr const char* kPtsDir = "/dev/pts/";
 
+// A file of the proc tree, read with plain system calls: its process may end at any moment,
+// and a read then fails (ESRCH), which must leave only an empty text, never an exception.
+std::string ProcFile(const std::string& file) {
+  std::string text;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char buffer[1024];
+  ssize_t n;
+  while ((n = RetryInterrupted([&] { return read(fd, buffer, sizeof buffer); })) > 0)
+    text.append(buffer, static_cast<size_t>(n));
+  close(fd);
+  return text;
+}
+
 std::string FirstLine(const std::string& file) {
-  std::ifstream in(file);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const std::string text = ProcFile(file);
+  return text.substr(0, text.find('\n'));
 }
 
 // The device number in the form /proc/<pid>/stat writes it.
@@ -39,8 +51,7 @@ bool SameDevice(unsigned long encoded, dev_t rdev) {
 // Field 7 of /proc/<pid>/stat, counted after the command name in parentheses, which may
 // itself hold blanks and parentheses.
 bool ControllingTerminalIs(const std::string& statFile, dev_t rdev) {
-  std::ifstream in(statFile);
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = ProcFile(statFile);
   const size_t end = stat.rfind(')');
   if (end == std::string::npos) return false;
   std::istringstream fields(stat.substr(end + 1));
@@ -54,7 +65,7 @@ bool ControllingTerminalIs(const std::string& statFile, dev_t rdev) {
 // The pseudo-terminal number that a descriptor of the multiplexer stands for, from its
 // "tty-index:" line; -1 when it has none.
 int PtyIndexOf(const std::string& fdinfoFile) {
-  std::ifstream in(fdinfoFile);
+  std::istringstream in(ProcFile(fdinfoFile));
   std::string key;
   int index = -1;
   while (in >> key) {
@@ -85,10 +96,11 @@ bool ReadFds(const std::string& pidDir, const TerminalId& terminal, ProcessFds& 
     const std::string link(target, static_cast<size_t>(n));
     if (link == terminal.path) {
       // The name may be that of another instance of the pseudo-terminal file system; where
-      // the link leads to a device, the device decides.
+      // the link leads to a device, the device decides. One that leads nowhere belongs to a
+      // process that has just ended.
       struct stat info {};
-      const bool device = fstatat(dirFd, entry->d_name, &info, 0) == 0 && S_ISCHR(info.st_mode);
-      if (!device || (info.st_dev == terminal.dev && info.st_ino == terminal.ino))
+      if (fstatat(dirFd, entry->d_name, &info, 0) == 0 &&
+          (!S_ISCHR(info.st_mode) || (info.st_dev == terminal.dev && info.st_ino == terminal.ino)))
         found.holdsTerminal = true;
     } else if (terminal.ptyIndex >= 0 && (link == "/dev/ptmx" || link == "/dev/pts/ptmx") &&
                PtyIndexOf(pidDir + "/fdinfo/" + entry->d_name) == terminal.ptyIndex) {
