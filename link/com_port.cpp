@@ -77,6 +77,9 @@ int OpenExclusive(const std::string& path, const SystemRoots& roots, UucpLock& l
     if (RetryInterrupted([&] { return ioctl(fd, TIOCEXCL); }) != 0) FailOpen(errno);
     ApplyLineSettings(fd);
     DropModemLines(fd);
+    // Bytes that waited before this open answer an earlier connection (a board that keeps
+    // its line up answers after that program's close): they are not this one's replies.
+    tcflush(fd, TCIFLUSH);
   } catch (...) {
     lock.Release();
     ::close(fd);

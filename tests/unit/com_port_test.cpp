@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -191,6 +192,19 @@ TEST_F(ComPort, OpenOnAnOpenPortAndReadingWithNothingWaitingChangeNothing) {
               missing.Open();
             }),
             "Unable to open com port (win error code: 2)");
+}
+
+TEST_F(ComPort, BytesThatWaitedBeforeTheOpenAreNotReceived) {
+  port.Close();
+  peer.Write("late answer to an earlier connection\r\n");
+  ASSERT_TRUE(app.RunUntil([&] {
+    int waiting = 0;
+    return ioctl(peer.SlaveFd(), FIONREAD, &waiting) == 0 && waiting > 0;
+  }));
+  port.Open();
+  peer.Write("OK\r\n");
+  ASSERT_TRUE(app.RunUntil([&] { return received.ends_with("OK\r\n"); }));
+  EXPECT_EQ(received, "OK\r\n");
 }
 
 TEST_F(ComPort, ANewNameWhileOpenReopensOnThatDevice) {
