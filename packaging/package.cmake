@@ -58,8 +58,10 @@ port (USB CDC). In its window you open the port, select the board's built-in
 waveform and set frequency, amplitude and offset, sweep the frequency with a
 slider, edit, check, save, load and upload a table of up to 4096 12-bit
 samples with a write-then-verify sequence, and talk to the board in a debug
-console.
+console. The table can be previewed, generated from shapes or formulas, and
+imported from spreadsheet and scope files.
 
-The package also holds korvane-sim, a simulated board on a pseudo-terminal,
-for trying the program without hardware.")
+korvane-cli does the same from a shell and from scripts, and finds out why a
+port does not open. korvane-sim is a simulated board on a pseudo-terminal,
+for trying the programs without hardware.")
 include(CPack)
