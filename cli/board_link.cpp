@@ -59,8 +59,8 @@ void BoardLink::Wait(Clock::time_point deadline, const std::function<bool()>& do
   CheckPresent();
 }
 
-bool BoardLink::WaitForInput(int fd, Clock::time_point deadline) {
-  const bool input = loop_.WaitForInput(fd, deadline, [&] { return !com_.Receiving(); });
+bool BoardLink::WaitForInput(Clock::time_point deadline) {
+  const bool input = loop_.WaitForInput(deadline, [&] { return !com_.Receiving(); });
   CheckInterrupted();
   CheckPresent();
   return input;

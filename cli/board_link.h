@@ -29,8 +29,8 @@ class BoardLink {
   // Lets replies come until the deadline or until done() holds; throws Failure
   // (kInterrupted) on Ctrl+C and Failure (kPortFailed) when the board goes away.
   void Wait(Clock::time_point deadline, const std::function<bool()>& done = {});
-  // The same, ending early with true when fd has input to read.
-  bool WaitForInput(int fd, Clock::time_point deadline);
+  // The same, ending early with true when standard input has bytes to read.
+  bool WaitForInput(Clock::time_point deadline);
 
   // Each finished reply line, in arrival order.
   std::function<void(const std::string& line)> OnReply;

@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +26,7 @@ constexpr auto kLongestDrain = std::chrono::seconds(2);
 class Console {
  public:
   Console(EventLoop& loop, const GlobalOptions& global, const ConsoleOptions& options)
-      : options_(options) {
+      : loop_(loop), options_(options) {
     if (!options.logPath.empty()) {
       log_.open(options.logPath, std::ios::app | std::ios::binary);
       if (!log_)
@@ -45,12 +43,10 @@ class Console {
                    board_->Port().c_str());
     std::string typed;
     for (;;) {
-      if (!board_->WaitForInput(STDIN_FILENO, Clock::time_point::max())) continue;
-      char buffer[4096];
-      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      typed.append(buffer, static_cast<size_t>(n));
+      if (!board_->WaitForInput(Clock::time_point::max())) continue;
+      const std::optional<std::string> input = loop_.ReadInput();
+      if (!input) break;
+      typed += *input;
       for (size_t end; (end = typed.find('\n')) != std::string::npos;) {
         Typed(typed.substr(0, end));
         typed.erase(0, end + 1);
@@ -95,6 +91,7 @@ class Console {
     if (log_.is_open()) log_ << Stamped(text) << '\n' << std::flush;
   }
 
+  EventLoop& loop_;
   const ConsoleOptions& options_;
   std::ofstream log_;
   std::unique_ptr<BoardLink> board_;

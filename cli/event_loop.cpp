@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "app/posix_io.h"
+
 namespace korvane::cli {
 
 namespace {
@@ -82,9 +84,15 @@ void EventLoop::RunUntil(Clock::time_point deadline, const std::function<bool()>
   Wait(-1, deadline, done);
 }
 
-bool EventLoop::WaitForInput(int fd, Clock::time_point deadline,
-                             const std::function<bool()>& done) {
-  return Wait(fd, deadline, done);
+bool EventLoop::WaitForInput(Clock::time_point deadline, const std::function<bool()>& done) {
+  return Wait(STDIN_FILENO, deadline, done);
+}
+
+std::optional<std::string> EventLoop::ReadInput() {
+  char buffer[4096];
+  const ssize_t n = RetryInterrupted([&] { return ::read(STDIN_FILENO, buffer, sizeof buffer); });
+  if (n <= 0) return std::nullopt;
+  return std::string(buffer, static_cast<size_t>(n));
 }
 
 bool EventLoop::Interrupted() const {

@@ -35,8 +35,11 @@ class EventLoop : public AppServices {
   // Runs posted tasks as they come until the deadline, an interrupt, or done() holds
   // (asked after every wake and at least every 100 ms).
   void RunUntil(Clock::time_point deadline, const std::function<bool()>& done = {});
-  // The same, ending also as soon as fd has input (or its end) to read; true then.
-  bool WaitForInput(int fd, Clock::time_point deadline, const std::function<bool()>& done = {});
+  // The same, ending also as soon as standard input has bytes (or its end) to read; true
+  // then.
+  bool WaitForInput(Clock::time_point deadline, const std::function<bool()>& done = {});
+  // What waits on standard input once WaitForInput said so; nothing at its end.
+  std::optional<std::string> ReadInput();
   // Whether Ctrl+C or SIGTERM has come.
   bool Interrupted() const;
 

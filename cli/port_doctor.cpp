@@ -96,7 +96,8 @@ void ForEachUser(const SystemRoot& system, Visit visit) {
 
 template <class Visit>
 void ForEachGroup(const SystemRoot& system, Visit visit) {
-  if (!system.root.empty()) return ForEachEntry<struct group>(system.Path("/etc/group"), fgetgrent, visit);
+  if (!system.root.empty())
+    return ForEachEntry<struct group>(system.Path("/etc/group"), fgetgrent, visit);
   setgrent();
   while (const struct group* entry = getgrent()) visit(*entry);
   endgrent();
