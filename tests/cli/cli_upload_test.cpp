@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "app/main_form.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/runtime_dir.h"
+#include "tests/support/spawn.h"
 
 namespace korvane {
 namespace {
@@ -51,6 +56,31 @@ TEST_F(CliUpload, OneLineWithLeadingZerosFromAFileOfBareLineFeeds) {
   EXPECT_EQ(upload.exitCode, 0) << upload.err;
   const std::string expected = UploadBytes(3, {"0099"});
   EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliUpload, OnATerminalAProgressBarCountsTheLinesSent) {
+  StartBoard(9);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+  const pid_t pid = Spawn(
+      KORVANE_CLI_PATH,
+      {"--port", board->SlavePath(), "--pause", "1", "upload", File("two.csv", "1\n2\n")}, actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(slave);
+  ASSERT_GT(pid, 0);
+  std::string screen;
+  char buffer[4096];
+  for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
+  EXPECT_NE(screen.find("\r8/8  100%  0:00 left"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\r1/8   12%"), std::string::npos) << screen;
+  EXPECT_EQ(screen.substr(screen.size() - 18), "Data Verify : ok\r\n") << screen;
 }
 
 TEST_F(CliUpload, AFileThatFailsExitsOneBeforeThePortIsTouched) {
