@@ -89,8 +89,8 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
       "Steps the frequency from FROM to TO, each point sent as SET_FRQ= with three "
       "decimals, limited to 1.000 .. 50000.000");
   auto options = std::make_shared<SweepOptions>();
-  sub->add_option("FROM", options->from, "The first frequency, in Hz")->required();
-  sub->add_option("TO", options->to, "The last frequency, in Hz")->required();
+  sub->add_option("FROM", options->from, "The first frequency, in Hz")->type_name("HZ")->required();
+  sub->add_option("TO", options->to, "The last frequency, in Hz")->type_name("HZ")->required();
   CLI::Option* steps =
       sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
           ->type_name("N")
