@@ -16,6 +16,8 @@
 #include <sstream>
 
 #include "link/com_names.h"
+#include "link/port_holders.h"
+#include "link/uucp_lock.h"
 
 namespace korvane::cli {
 
@@ -175,6 +177,32 @@ std::string ByIdName(const SystemRoot& system, const std::string& tty) {
   return {};
 }
 
+// Who holds the device at path: processes that have it open or as their controlling
+// terminal (a pseudo-terminal's own board, which holds its master side, does not count),
+// and a live lock file; a lock file whose process has ended is noted apart.
+void ReadHolders(const SystemRoot& system, const std::string& path, const struct stat& info,
+                 PortReport& report) {
+  const SystemRoots roots{system.Path("/proc"), system.Path("/run/lock")};
+  TerminalId terminal;
+  if (!DescribeNode(info, path, terminal)) return;
+  const TerminalHolders holders = FindHolders(roots, terminal, getpid());
+  for (const ProcessRef& p : holders.open) report.holders.push_back({p.pid, p.name, "has it open"});
+  for (const ProcessRef& p : holders.controlling)
+    report.holders.push_back({p.pid, p.name, "has it as its controlling terminal"});
+  const std::optional<UucpLockState> lock =
+      ReadUucpLock(roots, report.virtualBoard ? report.target : report.device);
+  if (!lock) return;
+  const std::string shown = lock->path.substr(system.root.size());
+  if (!lock->live) {
+    report.staleLock = shown;
+  } else if (std::none_of(report.holders.begin(), report.holders.end(),
+                          [&](const PortHolder& h) { return h.pid == lock->pid; })) {
+    report.holders.push_back({lock->pid,
+                              FirstLine(roots.proc + "/" + std::to_string(lock->pid) + "/comm"),
+                              "holds its lock file " + shown});
+  }
+}
+
 }  // namespace
 
 SystemRoot SystemRootFromEnvironment() {
@@ -201,6 +229,7 @@ PortReport ExaminePort(const SystemRoot& system, const std::string& name,
   if (!report.exists) return report;
   report.terminal = S_ISCHR(info.st_mode);
   report.access = ReadAccess(system, info);
+  ReadHolders(system, path, info, report);
   if (!report.virtualBoard) {
     report.usb = ReadUsbDevice(system, BaseName(device));
     report.byId = ByIdName(system, BaseName(device));
@@ -265,18 +294,14 @@ std::string ModemManagerHint(const std::optional<UsbDevice>& usb) {
 }
 
 std::string OpenFailureReason(const std::string& port, const std::string& device, int error) {
+  // Whatever else holds it, a device that is no terminal is no port.
+  if (error == ENOTTY) return device + " is not a serial port";
   const PortReport report = ExaminePort(SystemRootFromEnvironment(), port, device);
   const std::vector<std::string> advice = Advice(report);
   if (!advice.empty()) return advice.front();
-  switch (error) {
-    case EWOULDBLOCK:
-    case EBUSY:
-      return device + " is in use by another program; see korvane-cli ports";
-    case ENOTTY:
-      return device + " is not a serial port";
-    default:
-      return device + ": " + std::strerror(error);
-  }
+  if (error == EWOULDBLOCK || error == EBUSY)
+    return device + " is in use by a program this user cannot see; see korvane-cli ports";
+  return device + ": " + std::strerror(error);
 }
 
 }  // namespace korvane::cli

@@ -119,7 +119,10 @@ bool IsPtyMultiplexer(dev_t rdev) {
 
 bool IdentifyTerminal(int fd, const std::string& path, TerminalId& id) {
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode)) return false;
+  return fstat(fd, &info) == 0 && S_ISCHR(info.st_mode) && DescribeNode(info, path, id);
+}
+
+bool DescribeNode(const struct stat& info, const std::string& path, TerminalId& id) {
   char* real = realpath(path.c_str(), nullptr);
   if (real == nullptr) return false;
   id.path = real;

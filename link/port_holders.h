@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <string>
@@ -26,6 +27,9 @@ struct TerminalId {
 
 // The terminal behind fd, opened by path (a symlink is followed). False when it is none.
 bool IdentifyTerminal(int fd, const std::string& path, TerminalId& id);
+// The node at path as the checks know a terminal, from its stat without opening it (an
+// open can reset a board); any kind of node. False when path does not resolve.
+bool DescribeNode(const struct stat& info, const std::string& path, TerminalId& id);
 // True for the pseudo-terminal multiplexer (/dev/ptmx, /dev/pts/ptmx), which opens a new
 // pseudo-terminal rather than a device.
 bool IsPtyMultiplexer(dev_t rdev);

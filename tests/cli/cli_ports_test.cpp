@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,16 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
   system.UsbDevice("ttyACM0", "2341:0043");
   system.Device("/dev/ttyACM1", 0660);
   system.Process(555, "ModemManager");
+  // Held: by a process that has it open, by the live process its lock file names; and a
+  // lock left by a process that has ended.
+  system.Device("/dev/ttyACM2", 0666);
+  system.Process(777, "minicom");
+  system.Link("/proc/777/fd/3", system.Root() + "/dev/ttyACM2");
+  system.Device("/dev/ttyACM3", 0666);
+  system.Write("/run/lock/LCK..ttyACM3", "       999\n");
+  system.Device("/dev/ttyACM4", 0666);
+  system.Process(778, "cu");
+  system.Write("/run/lock/LCK..ttyACM4", "       778\n");
 
   const ProgramResult json = Cli({"ports", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -106,6 +117,17 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
             std::string::npos)
       << locked["advice"];
 
+  EXPECT_EQ(ports[2]["holders"],
+            nlohmann::json::parse(R"([{"pid": 777, "name": "minicom", "how": "has it open"}])"));
+  EXPECT_EQ(ports[2]["advice"].back(),
+            "process 777 (minicom) has it open; end it or close the port there");
+  EXPECT_TRUE(ports[3]["holders"].empty());
+  EXPECT_EQ(ports[3]["stale_lock"], "/run/lock/LCK..ttyACM3");
+  EXPECT_TRUE(ports[3]["advice"].empty());
+  EXPECT_EQ(ports[4]["holders"], nlohmann::json::parse(R"([{"pid": 778, "name": "cu",
+            "how": "holds its lock file /run/lock/LCK..ttyACM4"}])"));
+  EXPECT_TRUE(usb["holders"].empty());
+
   EXPECT_TRUE(report["modem_manager"]["running"]);
   EXPECT_NE(report["modem_manager"]["hint"].get<std::string>().find(
                 "ATTRS{idVendor}==\"2341\", ATTRS{idProduct}==\"0043\", "
@@ -122,6 +144,8 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
   EXPECT_NE(table.out.find("COM2: you are not in group dialout, which owns /dev/ttyACM1"),
             std::string::npos);
   EXPECT_NE(table.out.find("ModemManager runs"), std::string::npos);
+  EXPECT_NE(table.out.find("777 minicom"), std::string::npos);
+  EXPECT_NE(table.out.find("COM4: stale lock /run/lock/LCK..ttyACM3"), std::string::npos);
 
   // A port that fails to open gets the same reason.
   const ProgramResult open = Cli({"--port", "COM2", "send", "HELP"});
@@ -143,11 +167,25 @@ TEST_F(CliTest, PortsKnowsARegisteredBoardAndAGroupNotYetInThisLogin) {
   EXPECT_EQ(board["device"], PrivateRuntimeDir() + "/korvane/COM20");
   EXPECT_EQ(board["target"], this->board->SlavePath());
   EXPECT_TRUE(board["serial_port"]);
+  EXPECT_TRUE(board["holders"].empty()) << "the board itself holds no port" << board;
   const nlohmann::json& later = report["ports"][0];
   EXPECT_TRUE(later["access"]["listed_in_group"]);
   EXPECT_FALSE(later["access"]["in_group"]);
   EXPECT_NE(later["advice"][0].get<std::string>().find("log out and in again"), std::string::npos);
   EXPECT_FALSE(report["modem_manager"]["running"]);
+
+  // Held by this test, as the real proc tree shows it.
+  const int held = open(this->board->SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(held, 0);
+  unsetenv("KORVANE_SYSTEM_ROOT");
+  const ProgramResult again = Cli({"ports", "--json"});
+  close(held);
+  const nlohmann::json real = nlohmann::json::parse(again.out)["ports"][19];
+  EXPECT_TRUE(real["access"]["may_open"]) << "the board's terminal is the user's own";
+  const nlohmann::json& holders = real["holders"];
+  ASSERT_EQ(holders.size(), 1u) << holders;
+  EXPECT_EQ(holders[0]["pid"], getpid());
+  EXPECT_EQ(holders[0]["how"], "has it open");
 }
 
 }  // namespace

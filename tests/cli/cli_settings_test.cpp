@@ -89,7 +89,9 @@ TEST_F(CliTest, APortThatCannotBeOpenedExitsFiveWithTheReason) {
   const ProgramResult held = OnBoard({"send", "HELP"});
   close(holder);
   EXPECT_EQ(held.exitCode, 5);
-  EXPECT_NE(held.err.find("in use"), std::string::npos) << held.err;
+  EXPECT_NE(held.err.find("process " + std::to_string(getpid()) + " ("), std::string::npos)
+      << held.err;
+  EXPECT_NE(held.err.find(") has it open"), std::string::npos) << held.err;
   EXPECT_EQ(WireBeforeMark(), "");
 }
 
