@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,10 @@ class TComboBox : public TControl {
 // Multi-line text whose lines are separated by CR LF.
 class TMemo : public TControl {
  public:
+  // The most characters the window's memo takes, a line break counting as one. The window
+  // lays a line out anew on every keystroke, so this bounds what one keystroke costs; a
+  // valid list is under 25 KiB.
+  static constexpr std::size_t kCapacity = 64 * 1024;
   TMemo(std::string name, std::string text) : TControl(std::move(name)), text_(std::move(text)) {}
   const std::string& Text() const { return text_; }
   // Whole-text set: the text ends at a zero byte; CR LF, and every other lone CR or LF, become

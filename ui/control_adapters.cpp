@@ -33,11 +33,11 @@ QString MemoText(const QPlainTextEdit* memo) {
   return text;
 }
 
-void ShowMemoText(QPlainTextEdit* memo, const std::string& modelText) {
+void ShowMemoText(MemoEdit* memo, const std::string& modelText) {
   const QString text = FromLatin1(modelText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   if (MemoText(memo) == text) return;
   const int cursor = memo->textCursor().position();
-  memo->setPlainText(text);
+  memo->ShowText(text);
   QTextCursor restored = memo->textCursor();
   restored.setPosition(std::min(cursor, memo->document()->characterCount() - 1));
   memo->setTextCursor(restored);
@@ -136,16 +136,16 @@ QCheckBox* MakeCheckBox(TCheckBox& box, QWidget* parent) {
   return w;
 }
 
-QPlainTextEdit* MakeMemo(TMemo& memo, QWidget* parent) {
-  auto* w = new QPlainTextEdit(parent);
+MemoEdit* MakeMemo(TMemo& memo, QWidget* parent) {
+  auto* w = new MemoEdit(parent);
   w->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  w->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  w->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   w->setTabChangesFocus(true);
   Observe(memo, w, [&memo, w] { ShowMemoText(w, memo.Text()); });
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [&memo, w] {
-    memo.UserSetText(ToLatin1(MemoText(w)));
+    const QString text = MemoText(w);
+    w->FitWrapping(text);
+    memo.UserSetText(ToLatin1(text));
     const QSignalBlocker blocker(w);
     ShowMemoText(w, memo.Text());  // "?" where Latin-1 has no character
   });

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +14,7 @@
 #include "app/controls.h"
 #include "ui/bevel_line.h"
 #include "ui/led_check.h"
+#include "ui/memo_edit.h"
 
 namespace korvane {
 
@@ -28,7 +28,7 @@ QLineEdit* MakeEdit(TEdit& edit, QWidget* parent);
 QPushButton* MakeButton(TButton& button, QWidget* parent);
 QCheckBox* MakeCheckBox(TCheckBox& box, QWidget* parent);
 QComboBox* MakeComboBox(TComboBox& box, QWidget* parent);
-QPlainTextEdit* MakeMemo(TMemo& memo, QWidget* parent);
+MemoEdit* MakeMemo(TMemo& memo, QWidget* parent);
 QListWidget* MakeListBox(TListBox& list, QWidget* parent);
 QScrollBar* MakeScrollBar(TScrollBar& bar, QWidget* parent);
 QProgressBar* MakeProgressBar(TProgressBar& bar, QWidget* parent);

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <string>
 
+#include "app/controls.h"
+
 namespace korvane {
 
-// The largest waveform file a load takes; a valid one is under 25 KiB.
-inline constexpr std::size_t kMaxWaveformFileSize = std::size_t{1} << 20;
+// The largest waveform file a load takes: what the memo holds.
+inline constexpr std::size_t kMaxWaveformFileSize = TMemo::kCapacity;
 
 // The reason given when a load or a save names a device, a FIFO or a socket.
 inline constexpr const char* kNotARegularFile = "Not a regular file";

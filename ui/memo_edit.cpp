@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "ui/memo_edit.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+
+#include "app/controls.h"
+
+namespace korvane {
+
+namespace {
+
+// The longest stretch of text between two places where a line may break.
+qsizetype LongestWord(const QString& text) {
+  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+  qsizetype longest = 0;
+  for (qsizetype from = 0, to; (to = breaks.toNextBoundary()) >= 0; from = to)
+    longest = std::max(longest, to - from);
+  return longest;
+}
+
+// The characters that inserting text adds; CR LF becomes one line break.
+qsizetype InsertedLength(const QString& text) {
+  return text.size() - text.count(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void MemoEdit::FitWrapping(const QString& text) {
+  const auto mode = LongestWord(text) > kLongestWordWrapped
+                        ? QTextOption::WrapAnywhere
+                        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+  if (wordWrapMode() != mode) setWordWrapMode(mode);
+}
+
+void MemoEdit::ShowText(const QString& text) {
+  FitWrapping(text);  // before the text is laid out
+  setPlainText(text);
+}
+
+bool MemoEdit::Fits(const QString& text) const {
+  const qsizetype kept = document()->characterCount() - 1 -
+                         (textCursor().selectionEnd() - textCursor().selectionStart());
+  return kept + InsertedLength(text) <= static_cast<qsizetype>(TMemo::kCapacity);
+}
+
+void MemoEdit::insertFromMimeData(const QMimeData* source) {
+  const QString text = source->hasText() ? source->text() : QString();
+  if (!Fits(text)) {
+    QApplication::beep();
+    return;
+  }
+  // A long word in the pasted text would be laid out word-wise before the change is seen.
+  if (LongestWord(text) > kLongestWordWrapped) setWordWrapMode(QTextOption::WrapAnywhere);
+  QPlainTextEdit::insertFromMimeData(source);
+}
+
+void MemoEdit::keyPressEvent(QKeyEvent* event) {
+  const QString text = event->text();
+  const bool inserts = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                       (!text.isEmpty() && text.front().isPrint());
+  if (inserts && !Fits(text.isEmpty() ? QStringLiteral("\n") : text)) {
+    QApplication::beep();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+}  // namespace korvane
