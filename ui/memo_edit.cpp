@@ -13,12 +13,15 @@ namespace korvane {
 
 namespace {
 
-// The longest stretch of text between two places where a line may break.
+// The longest stretch of text between two places where a line may break. Each line is a
+// paragraph of its own (the finder does not count its end as a place to break).
 qsizetype LongestWord(const QString& text) {
-  QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
   qsizetype longest = 0;
-  for (qsizetype from = 0, to; (to = breaks.toNextBoundary()) >= 0; from = to)
-    longest = std::max(longest, to - from);
+  for (const QStringView line : QStringView(text).tokenize(u'\n')) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+    for (qsizetype from = 0, to; (to = breaks.toNextBoundary()) >= 0; from = to)
+      longest = std::max(longest, to - from);
+  }
   return longest;
 }
 

@@ -12,7 +12,7 @@ namespace korvane {
 class MemoEdit : public QPlainTextEdit {
  public:
   explicit MemoEdit(QWidget* parent);
-  // The words up to this length wrap at their boundaries.
+  // The words up to this length (with the blanks after them) wrap at their boundaries.
   static constexpr int kLongestWordWrapped = 64;
   // Shows a text that the program set, wrapped as it needs.
   void ShowText(const QString& text);
