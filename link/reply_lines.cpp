@@ -8,10 +8,15 @@ namespace korvane {
 
 bool TakeReplyByte(std::string& line, unsigned char byte) {
   if (byte >= 32 && byte <= 126) {
-    line += static_cast<char>(byte);
+    if (line.size() < kMaxReplyLineLength) line += static_cast<char>(byte);
     return false;
   }
   return byte == protocol::kLineEnd && !line.empty();
+}
+
+void EndReplyLine(std::string& line) {
+  line.clear();
+  line.shrink_to_fit();
 }
 
 void ReadReplyLines(TComPortN& port, std::string& line,
@@ -22,7 +27,7 @@ void ReadReplyLines(TComPortN& port, std::string& line,
     port.Read(&b, 1);
     if (TakeReplyByte(line, b)) {
       onLine(line);
-      line.clear();
+      EndReplyLine(line);
     }
   }
 }

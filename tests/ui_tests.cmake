@@ -4,6 +4,7 @@ add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp ui/waveform_men
 target_link_libraries(korvane_ui_test_support PUBLIC korvane_ui korvane_test_support Qt6::Test)
 korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   app_icon_test
+  memo_test
   qt_services_test
   shutdown_test
   window_events_test

@@ -15,6 +15,7 @@
 
 #include "app/main_form.h"
 #include "link/protocol.h"
+#include "link/reply_lines.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/pty_peer.h"
 
@@ -30,7 +31,7 @@ using korvane::TForm1;
 }
 
 // What the stream means, read directly: the printable bytes before each carriage return
-// form a line; empty lines do not count.
+// form a line, of which the first kMaxReplyLineLength are kept; empty lines do not count.
 struct Reading {
   std::vector<std::string> listed;  // lines that complete while listing is on
   std::vector<std::string> boxes;   // verification box texts, in order
@@ -40,7 +41,7 @@ struct Reading {
 void Read(const std::string& piece, bool listing, Reading& r) {
   for (const unsigned char b : piece) {
     if (b >= 32 && b <= 126) {
-      r.partial += static_cast<char>(b);
+      if (r.partial.size() < korvane::kMaxReplyLineLength) r.partial += static_cast<char>(b);
     } else if (b == 13 && !r.partial.empty()) {
       if (listing) r.listed.push_back(r.partial);
       if (r.partial == korvane::protocol::kVerifyOk) r.boxes.push_back("Data Verify : ok");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/errors.h"
 #include "app/main_form.h"
+#include "link/reply_lines.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/pty_peer.h"
 
@@ -54,7 +57,8 @@ TEST_F(ReplyReceiver, FramesLinesAsTheBoardSendsThem) {
   };
   // Pieces well under the terminal's input buffer, so each one arrives whole.
   const std::string piece(1000, 'x');
-  const std::string longLine(5000, 'x');
+  const std::string rest(kMaxReplyLineLength - 4000, 'y');
+  const std::string full = std::string(4000, 'x') + rest;
   const char noise[] =
       "\x01V\tE\x7fR\xff"
       "IFY=OK\0\x1f\r";
@@ -71,7 +75,13 @@ TEST_F(ReplyReceiver, FramesLinesAsTheBoardSendsThem) {
        {},
        ""},
       {"LF alone ends nothing", {"OK\n", "VERIFY=OK\n"}, {}, {}, "OKVERIFY=OK"},
-      {"a long line", {piece, piece, piece, piece, piece, "\r"}, {longLine}, {}, ""},
+      {"a line up to the limit", {piece, piece, piece, piece, rest, "\r"}, {full}, {}, ""},
+      {"a longer one cut there",
+       {piece, piece, piece, piece, rest, "VERIFY=OK\r", "VERIFY=OK\r"},
+       {full, "VERIFY=OK"},
+       {kOkBox},
+       ""},
+      {"left open past the limit", {piece, piece, piece, piece, rest, piece}, {}, {}, full},
       {"a line left open", {"HELP\rVERIFY="}, {"HELP"}, {}, "VERIFY="},
   };
   for (const Case& c : cases) {
@@ -84,6 +94,25 @@ TEST_F(ReplyReceiver, FramesLinesAsTheBoardSendsThem) {
     EXPECT_EQ(form.RxLine, c.left) << c.what;
   }
   EXPECT_TRUE(app.errors.empty());
+}
+
+TEST_F(ReplyReceiver, ABoardThatNeverEndsItsLineCannotExhaustMemory) {
+  size_t peak = 0;
+  form.ComPort.OnRxChar = [&](int count) {
+    form.ComPortRxChar(&form.ComPort, count);
+    peak = std::max(peak, form.RxLine.capacity());
+  };
+  const std::string flood(200000, 'z');
+  std::thread board([&] { peer.Write(flood + "\rVERIFY=OK\r"); });
+  const bool verdict = app.RunUntil([&] { return !app.messages.empty(); });
+  board.join();
+  ASSERT_TRUE(verdict);
+  EXPECT_LT(peak, 2 * kMaxReplyLineLength);
+  // The line ends as usual with what was kept, and its storage is given back.
+  EXPECT_EQ(form.LB_RX.Items(),
+            (std::vector<std::string>{std::string(kMaxReplyLineLength, 'z'), "VERIFY=OK"}));
+  EXPECT_EQ(app.messages, std::vector<std::string>{kOkBox});
+  EXPECT_EQ(form.RxLine.capacity(), std::string().capacity());
 }
 
 TEST_F(ReplyReceiver, ListsOnlyWhileLoggingIsOnButEvaluatesAlways) {
