@@ -5,6 +5,7 @@ target_link_libraries(korvane_ui_test_support PUBLIC korvane_ui korvane_test_sup
 korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   app_icon_test
   memo_test
+  program_test
   qt_services_test
   shutdown_test
   window_events_test
@@ -23,6 +24,12 @@ target_compile_definitions(waveform_tools_test PRIVATE KORVANE_CLI_PATH="$<TARGE
 add_test(NAME window_comes_up_under_xvfb
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
 set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120)
+# The toolkit's own options change neither its caption nor its size.
+add_test(NAME window_ignores_the_toolkits_options
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane> - -
+    -qwindowtitle Foo -qwindowgeometry 300x200)
+set_tests_properties(window_ignores_the_toolkits_options PROPERTIES LABELS ui/window_check
+  TIMEOUT 120)
 
 # scripts/run itself, where it builds: its window comes up with the board on COM20,
 # registered in a runtime directory made for this run.

@@ -1,6 +1,7 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <algorithm>
 
 #include "app/main_form.h"
 #include "app/release.h"
@@ -11,8 +12,11 @@
 namespace korvane {
 
 int RunProgram(int argc, char** argv) {
-  // The core's decimal conversions do not depend on the C locale that Qt sets from the user.
-  QApplication app(argc, argv);
+  // The program takes no arguments: the toolkit sees only its name, so that none of its own
+  // options (-qwindowtitle, -style, ...) changes the window. The core's decimal conversions
+  // do not depend on the C locale that Qt sets from the user.
+  int name = std::min(argc, 1);
+  QApplication app(name, argv);
   app.setWindowIcon(AppIcon());
   // Lets the desktop match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
