@@ -48,6 +48,9 @@ std::optional<std::string> QtServices::RunFileDialog(const FileDialogRequest& re
   QFileDialog dialog;
   const bool save = request.kind == FileDialogKind::Save;
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Saving replaces an existing file without a question; the save itself keeps the old file
+  // until the new one is complete.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // The open dialog takes a name that does not exist too; opening it then reports the error.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDirectory(QFile::decodeName(request.initialDir.c_str()));

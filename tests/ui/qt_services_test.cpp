@@ -11,6 +11,7 @@
 
 #include "app/errors.h"
 #include "app/handler_dispatch.h"
+#include "app/main_form.h"
 #include "tests/ui/window_fixture.h"
 #include "waveform/waveform_file.h"
 
@@ -114,16 +115,21 @@ class FileDialogTest : public QtServicesTest {
       ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget(); }, 10000));
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
-      seen = {dialog->directory().absolutePath(),
-              dialog->defaultSuffix(),
-              dialog->nameFilters(),
-              dialog->acceptMode(),
-              dialog->fileMode(),
-              !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+      seen = {dialog->directory().absolutePath(), dialog->defaultSuffix(), dialog->nameFilters(),
+              dialog->acceptMode(), dialog->fileMode()};
       if (name.isEmpty()) {
         dialog->reject();
       } else {
         dialog->selectFile(name);
+        // A question that the accept raises is recorded and answered Yes.
+        auto* watch = new QTimer(dialog);
+        QObject::connect(watch, &QTimer::timeout, [this] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            questions.push_back(box->text());
+            box->button(QMessageBox::Yes)->click();
+          }
+        });
+        watch->start(10);
         static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
       }
     });
@@ -139,8 +145,8 @@ class FileDialogTest : public QtServicesTest {
     QStringList filters;
     QFileDialog::AcceptMode accept;
     QFileDialog::FileMode mode;
-    bool confirmsOverwrite;
   } seen;
+  QStringList questions;
   // Not ASCII, so the file name must cross in the system's encoding.
   QTemporaryDir dir{QDir::tempPath() + QString::fromUtf8("/wellen-\xC3\xA4-XXXXXX")};
 };
@@ -153,13 +159,26 @@ TEST_F(FileDialogTest, SaveDialogIsSetUpAndGivesTheFullNameToOpenOnDisk) {
   EXPECT_EQ(seen.suffix, "csv");
   EXPECT_EQ(seen.filters, QStringList{"Waveform-Files (*.csv)"});
   EXPECT_EQ(seen.accept, QFileDialog::AcceptSave);
-  EXPECT_TRUE(seen.confirmsOverwrite);
   ASSERT_TRUE(chosen.has_value());
   // The default suffix is added, and the name opens the file it names.
   const QString expected = dir.filePath(QString::fromUtf8("sinus-\xC3\xBC.csv"));
   EXPECT_EQ(QFile::decodeName(chosen->c_str()), expected);
   std::ofstream(*chosen) << "2047\r\n";
   EXPECT_TRUE(QFile::exists(expected));
+}
+
+TEST_F(FileDialogTest, SavingOverAnExistingFileReplacesItWithoutAQuestion) {
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath("old.csv");
+  std::ofstream(QFile::encodeName(path).toStdString()) << "1\r\n2\r\n3\r\n";
+  TForm1 form(services);
+  form.RaiseCreate();
+  Answer(path);
+  form.BtnSave.UserClick();
+  EXPECT_EQ(questions, QStringList());
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll().toStdString(), form.M_Waveform.Text());
 }
 
 TEST_F(FileDialogTest, OpenDialogTakesANameThatDoesNotExistAndCancelGivesNothing) {
