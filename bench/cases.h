@@ -10,8 +10,8 @@ namespace korvane::bench {
 // as it gets them, one "name value..." line each.
 
 // Loads one line of length digits, no line break, into the memo of the shown window
-// (load, check and first paint), then types three keys at its end, each until painted:
-// "load <s> <lines> <status>", then "key <s>" per key.
+// (load, check and first paint), then presses Backspace three times at its end, each until
+// painted: "load <s> <lines> <status>", then "key <s>" per key.
 int RunMemoCase(std::size_t length);
 
 // The board sends bytes bytes without a carriage return, then a carriage return and

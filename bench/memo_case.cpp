@@ -77,9 +77,11 @@ int RunMemoCase(std::size_t length) {
   memo->setFocus();
   memo->moveCursor(QTextCursor::End);
   QCoreApplication::processEvents();
+  // The memo is full: Backspace is the key it takes there, and it lays the line out anew
+  // as a typed character does.
   for (int key = 0; key < 3; ++key) {
     start = Now();
-    QTest::keyClick(memo, Qt::Key_1);
+    QTest::keyClick(memo, Qt::Key_Backspace);
     std::printf("key %.6f\n", SecondsToPaint(counter, start));
     std::fflush(stdout);
   }
