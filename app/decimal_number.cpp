@@ -30,9 +30,11 @@ Digits EighteenDigits(long double value) {
   return out;
 }
 
-// Exact powers of ten up to 10^27 in long double; beyond that as close as powl gets.
+// Exact powers of ten up to 10^27 in long double; beyond that correctly rounded, as the C
+// library reads "1e<n>" (powl is not that close on every platform). The text has no decimal
+// separator, so the locale does not matter.
 long double PowerOfTen(int n) {
-  if (n > 27) return std::pow(10.0L, static_cast<long double>(n));
+  if (n > 27) return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
   long double result = 1.0L;
   for (int i = 0; i < n; ++i) result *= 10.0L;
   return result;

@@ -9,15 +9,27 @@ namespace korvane {
 // result means the name has no device.
 using ComPathResolver = std::function<std::string(const std::string& name)>;
 
-// The program's mapping: COMn is the virtual port VirtualPortDir()/COMn when that is a
-// symlink to a character device inside a directory owned by the user with mode 0700, and
+// The port names are "COM1" .. "COM<kComPortCount>".
+inline constexpr int kComPortCount = 20;
+
+// n for "COM1" .. "COM20", written exactly so; 0 for every other name.
+inline int ComPortNumber(const std::string& name) {
+  for (int n = 1; n <= kComPortCount; ++n)
+    if (name == "COM" + std::to_string(n)) return n;
+  return 0;
+}
+
+// The program's mapping. On Windows COMn is the device \\.\COMn. On other systems COMn is the
+// virtual port VirtualPortDir()/COMn when that is a symlink to a character device inside a
+// directory owned by the user with mode 0700, and
 // /dev/ttyACM<n-1> otherwise.
 std::string ComDevicePath(const std::string& name);
-// The same mapping with the virtual ports looked up in virtualDir.
+// Not on Windows: the same mapping with the virtual ports looked up in virtualDir.
 std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name);
 
-// The directory that holds the virtual ports of this user: $XDG_RUNTIME_DIR/korvane when
-// XDG_RUNTIME_DIR is set to an absolute path, else /run/user/<uid>/korvane.
+// Not on Windows: the directory that holds the virtual ports of this user:
+// $XDG_RUNTIME_DIR/korvane when XDG_RUNTIME_DIR is set to an absolute path, else
+// /run/user/<uid>/korvane.
 std::string VirtualPortDir();
 
 }  // namespace korvane

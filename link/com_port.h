@@ -11,10 +11,11 @@
 
 namespace korvane {
 
-// Serial port over POSIX termios: raw 115200 8N1, no flow control, DTR and RTS off. The open
-// fails while another process holds the device or has it as its controlling terminal, and
-// while open the port keeps out every program that honours flock, UUCP lock files or a
-// terminal's exclusive mode (which root's open passes). A watcher thread waits for input and hands
+// Serial port: raw 115200 8N1, no flow control, DTR and RTS off. The open fails while
+// another process holds the device (on POSIX systems also while it is some process's
+// controlling terminal), and while open the port keeps out every program that honours
+// flock, UUCP lock files or a terminal's exclusive mode (which root's open passes); on
+// Windows the system refuses every other open. A watcher thread waits for input and hands
 // each characters-received event to the user-interface thread, then waits until its handler has
 // returned. Every failure throws EComPort.
 class TComPortN : public TObject {

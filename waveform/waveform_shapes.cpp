@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "waveform/waveform_shapes.h"
 
-#include <muParser.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <numbers>
 #include <random>
 
+#include "waveform/formula.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_values.h"
 #include "waveform/waveform_width.h"
@@ -20,77 +19,6 @@ namespace {
 double Frac(double t) {
   return t - std::floor(t);
 }
-
-// muParser's message without the place it names itself ("... found at position 4."): the
-// message here names it once, as the character a user counts from 1.
-std::string Reason(std::string message) {
-  for (const std::string phrase :
-       {" found at position ", " at expression position ", " at position "}) {
-    const size_t at = message.find(phrase);
-    if (at == std::string::npos) continue;
-    size_t end = at + phrase.size();
-    if (end < message.size() && message[end] == '-') ++end;
-    while (end < message.size() && std::isdigit(static_cast<unsigned char>(message[end]))) ++end;
-    message.erase(at, end - at);
-    break;
-  }
-  if (!message.empty() && message.back() == '.') message.pop_back();
-  return message;
-}
-
-std::string FormulaErrorText(const std::string& formula, const mu::Parser::exception_type& e) {
-  const std::string reason = Reason(e.GetMsg());
-  const int pos = e.GetPos();
-  if (pos < 0) return "Formula error: " + reason;
-  if (pos >= static_cast<int>(formula.size())) return "Formula error at its end: " + reason;
-  return "Formula error at character " + std::to_string(pos + 1) + " of \"" + formula +
-         "\": " + reason;
-}
-
-// A formula in x, i and n, read once and evaluated for every item.
-class Formula {
- public:
-  explicit Formula(const std::string& text) : text_(text) {
-    try {
-      parser_.DefineVar("x", &x_);
-      parser_.DefineVar("i", &i_);
-      parser_.DefineVar("n", &n_);
-      parser_.DefineConst("pi", std::numbers::pi);
-      parser_.SetExpr(text);
-      Eval(0, 0, 1);  // reads the whole formula now, so a syntax error names its place
-      if (parser_.GetNumResults() != 1)
-        throw EWaveformError("Formula error: \"" + text + "\" gives " +
-                             std::to_string(parser_.GetNumResults()) + " values, not one");
-    } catch (const mu::Parser::exception_type& e) {
-      throw EWaveformError(FormulaErrorText(text, e));
-    }
-  }
-
-  double Eval(double x, int i, int n) {
-    x_ = x;
-    i_ = i;
-    n_ = n;
-    return parser_.Eval();
-  }
-
-  double Sample(double x, int i, int n) {
-    double value;
-    try {
-      value = Eval(x, i, n);
-    } catch (const mu::Parser::exception_type& e) {
-      throw EWaveformError(FormulaErrorText(text_, e));
-    }
-    if (std::isnan(value))
-      throw EWaveformError("Formula error: \"" + text_ +
-                           "\" gives no number for i=" + std::to_string(i));
-    return value;
-  }
-
- private:
-  std::string text_;
-  mu::Parser parser_;
-  double x_ = 0, i_ = 0, n_ = 1;
-};
 
 // Whole numbers from lo to hi, each as likely as the next; the generator's output is the
 // same on every platform for a seed.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 namespace korvane {
@@ -8,7 +9,9 @@ namespace korvane {
 class TForm1;
 
 // The board's end of a real pseudo-terminal: the program opens the slave path, the test
-// reads what the program wrote and writes what the board answers on the master.
+// reads what the program wrote and writes what the board answers on the master. On Windows
+// (under wine) a helper on the Linux side holds the pseudo-terminal and the slave path is
+// the COM device that wine maps onto it.
 class PtyPeer {
  public:
   PtyPeer();
@@ -17,10 +20,9 @@ class PtyPeer {
   PtyPeer& operator=(const PtyPeer&) = delete;
 
   const std::string& SlavePath() const { return slavePath_; }
-  int MasterFd() const { return master_; }
-  // The peer's own descriptor of the terminal end: a second open of the path fails once the
-  // program holds the port exclusively.
-  int SlaveFd() const { return slave_; }
+  // Not on Windows: the peer's own descriptor of the terminal end; a second open of the path
+  // fails once the program holds the port exclusively.
+  int SlaveFd() const;
   // What the program has written and the peer has not read yet; waits up to wait for the
   // first byte.
   std::string Read(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
@@ -30,11 +32,18 @@ class PtyPeer {
   void Write(const std::string& bytes);
   // Closes the master, as a pulled cable does: the slave path disappears.
   void Hangup();
-  bool HungUp() const { return master_ < 0; }
+  // Bytes the board has sent that wait on the terminal for the program to read.
+  int WaitingForProgram();
+  // Suspends or resumes the line's output: while suspended the device takes no more bytes,
+  // as from a board that stops reading.
+  void SuspendOutput(bool suspended);
+  // The line settings the program left on the terminal: "115200 8N1", then " rtscts",
+  // " xon", " xoff" for each flow control that is on.
+  std::string LineSettings();
 
  private:
-  int master_ = -1;
-  int slave_ = -1;  // held open so that the master reads no hang-up before the program opens
+  struct Board;
+  std::unique_ptr<Board> board_;
   std::string slavePath_;
 };
 

@@ -1,8 +1,3 @@
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -10,6 +5,7 @@
 #include "app/errors.h"
 #include "link/com_port.h"
 #include "tests/support/headless_services.h"
+#include "tests/support/port_codes.h"
 #include "tests/support/pty_peer.h"
 
 namespace korvane {
@@ -129,7 +125,7 @@ TEST_F(ComPort, AVanishedDeviceStopsTheWatcherAndFailsEveryWrite) {
   const char byte = 'A';
   for (int i = 0; i < 2; ++i)
     EXPECT_EQ(ErrorOf([&] { port.Write(&byte, 1); }),
-              "WriteFile function failed (win error code: 5)");
+              PortError("WriteFile function failed", kPortCodes.gone));
   EXPECT_TRUE(counts.empty());
   port.Close();
   EXPECT_FALSE(port.Connected());
@@ -138,7 +134,7 @@ TEST_F(ComPort, AVanishedDeviceStopsTheWatcherAndFailsEveryWrite) {
 TEST_F(ComPort, AnErrorInTheHandlerStopsReceptionUntilTheNextOpen) {
   port.OnRxChar = [&](int) {
     received += ReadAll();
-    throw EComPort("ReadFile function failed (win error code: 5)");
+    throw EComPort(PortError("ReadFile function failed", kPortCodes.gone));
   };
   peer.Write("1");
   ASSERT_TRUE(app.RunUntil([&] { return !port.Receiving(); }));
@@ -159,11 +155,11 @@ TEST_F(ComPort, AnErrorInTheHandlerStopsReceptionUntilTheNextOpen) {
 
 TEST_F(ComPort, AByteThePortDoesNotTakeInTimeIsAnError) {
   // With the line's output suspended the device takes nothing more.
-  ASSERT_EQ(tcflow(peer.SlaveFd(), TCOOFF), 0);
+  peer.SuspendOutput(true);
   const char byte = 'A';
   EXPECT_EQ(ErrorOf([&] { port.Write(&byte, 1); }),
-            "WriteFile function failed (win error code: 110)");
-  tcflow(peer.SlaveFd(), TCOON);
+            PortError("WriteFile function failed", kPortCodes.timedOut));
+  peer.SuspendOutput(false);
   EXPECT_EQ(port.Write(&byte, 1), 1);
   EXPECT_EQ(peer.ReadExactly(1), "A");
 }
@@ -173,9 +169,9 @@ TEST_F(ComPort, AClosedPortFailsWithTheTextOfEachOperation) {
   port.Close();
   char byte = 'A';
   const std::pair<std::function<void()>, std::string> cases[] = {
-      {[&] { port.Write(&byte, 1); }, "WriteFile function failed (win error code: 9)"},
-      {[&] { port.InputCount(); }, "ClearCommError function failed (win error code: 9)"},
-      {[&] { port.Read(&byte, 1); }, "ReadFile function failed (win error code: 9)"},
+      {[&] { port.Write(&byte, 1); }, PortError("WriteFile function failed", kPortCodes.closed)},
+      {[&] { port.InputCount(); }, PortError("ClearCommError function failed", kPortCodes.closed)},
+      {[&] { port.Read(&byte, 1); }, PortError("ReadFile function failed", kPortCodes.closed)},
   };
   for (const auto& [operation, text] : cases) EXPECT_EQ(ErrorOf(operation), text);
 }
@@ -191,16 +187,13 @@ TEST_F(ComPort, OpenOnAnOpenPortAndReadingWithNothingWaitingChangeNothing) {
               missing.Resolver = [](const std::string&) { return std::string(); };
               missing.Open();
             }),
-            "Unable to open com port (win error code: 2)");
+            PortError("Unable to open com port", kPortCodes.missing));
 }
 
 TEST_F(ComPort, BytesThatWaitedBeforeTheOpenAreNotReceived) {
   port.Close();
   peer.Write("late answer to an earlier connection\r\n");
-  ASSERT_TRUE(app.RunUntil([&] {
-    int waiting = 0;
-    return ioctl(peer.SlaveFd(), FIONREAD, &waiting) == 0 && waiting > 0;
-  }));
+  ASSERT_TRUE(app.RunUntil([&] { return peer.WaitingForProgram() > 0; }));
   port.Open();
   peer.Write("OK\r\n");
   ASSERT_TRUE(app.RunUntil([&] { return received.ends_with("OK\r\n"); }));

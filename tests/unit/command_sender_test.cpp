@@ -5,6 +5,7 @@
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
 #include "tests/support/headless_services.h"
+#include "tests/support/port_codes.h"
 #include "tests/support/pty_peer.h"
 
 namespace korvane {
@@ -98,7 +99,8 @@ TEST_F(CommandSender, ADeviceThatVanishesMidLineEndsTheHandlerWithOneErrorBox) {
   EXPECT_LT(seen.size(), line.size());
   EXPECT_EQ(seen, line.substr(0, seen.size()));
   EXPECT_FALSE(reachedTheEnd);
-  EXPECT_EQ(app.errors, std::vector<std::string>{"WriteFile function failed (win error code: 5)"});
+  EXPECT_EQ(app.errors,
+            std::vector<std::string>{PortError("WriteFile function failed", kPortCodes.gone)});
   EXPECT_LT(app.passes, 10001) << "no pause after the failed line";
   EXPECT_TRUE(form.LED_Comport.Checked());
   EXPECT_TRUE(form.ComPort.Connected());
@@ -120,7 +122,7 @@ TEST_F(CommandSender, AWriteAfterTheCloseFailsAndReachesNoDescriptor) {
   PtyPeer other;
   RunHandler(app, [&] { form.SendCmd("HELP"); });
   ASSERT_EQ(app.errors.size(), 1u);
-  EXPECT_EQ(app.errors[0], "WriteFile function failed (win error code: 9)");
+  EXPECT_EQ(app.errors[0], PortError("WriteFile function failed", kPortCodes.closed));
   EXPECT_EQ(app.passes, 1) << "only the error box's own pass: no pause";
   EXPECT_EQ(other.Read(std::chrono::milliseconds(50)), "");
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -181,8 +182,10 @@ class ChangesDuringAnUpload : public WaveformUpload,
 
 TEST_P(ChangesDuringAnUpload, NeverReachTheWire) {
   Open(peer);
-  std::string dir = (std::filesystem::temp_directory_path() / "korvane-upload-XXXXXX").string();
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
+  const std::string dir = (std::filesystem::temp_directory_path() /
+                           ("korvane-upload-" + std::to_string(std::random_device{}())))
+                              .string();
+  ASSERT_TRUE(std::filesystem::create_directory(dir));
   std::ofstream(dir + "/load.csv", std::ios::binary) << "5\r\n6\r\n";
   app.dialogAnswers.push_back(dir + "/load.csv");
   AtPass(GetParam().pass, [&] { GetParam().change(form); });

@@ -9,13 +9,6 @@ namespace korvane {
 
 namespace {
 
-// n for "COM1" .. "COM20", written exactly so; 0 for every other name.
-int PortNumber(const std::string& name) {
-  for (int n = 1; n <= 20; ++n)
-    if (name == "COM" + std::to_string(n)) return n;
-  return 0;
-}
-
 // Only a directory that nobody else can write to may redirect a port name, and only to a
 // character device.
 bool IsVirtualPort(const std::string& dir, const std::string& link) {
@@ -39,7 +32,7 @@ std::string VirtualPortDir() {
 }
 
 std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name) {
-  const int n = PortNumber(name);
+  const int n = ComPortNumber(name);
   if (n == 0) return {};
   const std::string link = virtualDir + "/" + name;
   if (IsVirtualPort(virtualDir, link)) return link;

@@ -1,0 +1,56 @@
+# SPDX-License-Identifier: MIT
+# The Windows build's tests: the core's unit tests that need no Linux board process, the
+# serial tests against a board that korvane-pty-board holds on the Linux side, and the tests
+# of the Win32 pieces. scripts/test runs them under wine; see the README.
+set(KORVANE_WINE_TOOLS "" CACHE PATH
+  "The Linux build's tests/wine folder (korvane-pty-board and the modem-line shim)")
+
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  # Debian ships GoogleTest as source only for cross builds; it builds with the tests.
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+include(GoogleTest)
+
+if(KORVANE_WINE_TOOLS)
+  # Wine's serial code needs the modem-line requests that a pseudo-terminal refuses.
+  set(CMAKE_CROSSCOMPILING_EMULATOR env
+    LD_PRELOAD=${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so wine)
+endif()
+
+add_library(korvane_test_support STATIC
+  support/headless_services.cpp
+  support/pty_peer_shared.cpp
+  support/port_codes_win32.cpp
+  support/pty_peer_win32.cpp
+  support/wire_mark.cpp
+  windows/wine.cpp)
+target_link_libraries(korvane_test_support PUBLIC korvane_core GTest::gtest ws2_32)
+target_compile_definitions(korvane_test_support PRIVATE
+  KORVANE_PTY_BOARD="${KORVANE_WINE_TOOLS}/korvane-pty-board")
+
+set(KORVANE_WINDOWS_TESTS
+  unit/com_port_input_test.cpp
+  unit/com_port_test.cpp
+  unit/command_sender_test.cpp
+  unit/debug_console_test.cpp
+  unit/decimal_number_test.cpp
+  unit/frequency_sweep_test.cpp
+  unit/reply_receiver_test.cpp
+  unit/setting_commands_test.cpp
+  unit/start_up_test.cpp
+  unit/waveform_check_test.cpp
+  unit/waveform_upload_test.cpp
+  unit/window_model_test.cpp
+  windows/com_port_win32_test.cpp
+  windows/waveform_file_win32_test.cpp)
+foreach(source ${KORVANE_WINDOWS_TESTS})
+  get_filename_component(name ${source} NAME_WE)
+  get_filename_component(folder ${source} DIRECTORY)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE korvane_test_support GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${folder}/${name} TIMEOUT 120)
+endforeach()
