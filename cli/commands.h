@@ -34,8 +34,8 @@ std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& globa
 
 // The time the given number of seconds from now.
 Clock::time_point SecondsFromNow(double seconds);
-// Seconds as a person writes them: "5", "0.3".
-std::string SecondsText(double seconds);
+// A number as a person writes it: "5", "0.3".
+std::string NumberText(double number);
 
 // Prints a reply line to standard output at once.
 void PrintLine(const std::string& line);

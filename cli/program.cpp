@@ -32,9 +32,9 @@ Clock::time_point SecondsFromNow(double seconds) {
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-std::string SecondsText(double seconds) {
+std::string NumberText(double number) {
   std::ostringstream text;
-  text << seconds;
+  text << number;
   return text.str();
 }
 

@@ -25,6 +25,9 @@ struct SweepOptions {
   bool log = false;
 };
 
+// The most points one pass takes, by --steps or by --step.
+constexpr long kMostPoints = 1000000;
+
 // A bound read as the window reads its sweep bounds, limited to the board's range.
 double Bound(const char* name, const std::string& text) {
   const std::optional<double> value = ReadFrequency(text);
@@ -49,7 +52,11 @@ std::vector<double> Points(const SweepOptions& options) {
   }
   // Points HZ apart from FROM towards TO; TO itself only where a point lands on it.
   const long double hz = to >= from ? options.step : -options.step;
-  const long count = static_cast<long>(std::floor(std::fabs(to - from) / options.step + 1e-9));
+  const long double span = std::fabs(to - from) / options.step + 1e-9;
+  if (span >= kMostPoints)
+    throw Failure(kUsage, "--step " + NumberText(options.step) + " gives more than " +
+                              std::to_string(kMostPoints) + " points; take a larger step");
+  const long count = static_cast<long>(std::floor(span));
   for (long i = 0; i <= count; ++i) points.push_back(static_cast<double>(from + hz * i));
   return points;
 }
@@ -94,7 +101,7 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   CLI::Option* steps =
       sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
           ->type_name("N")
-          ->check(CLI::Range(2L, 1000000L).description(""));
+          ->check(CLI::Range(2L, kMostPoints).description(""));
   CLI::Option* step = sub->add_option("--step", options->step,
                                       "Points HZ apart, from FROM "
                                       "towards TO")

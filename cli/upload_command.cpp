@@ -50,7 +50,7 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   }
   board->Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
   if (verdict == Verdict::None)
-    throw Failure(kNoVerdict, "no verdict from the board within " + SecondsText(options.timeout) +
+    throw Failure(kNoVerdict, "no verdict from the board within " + NumberText(options.timeout) +
                                   " s of the upload's last line; try a longer --timeout");
   PrintLine(VerdictText(verdict));
   return verdict == Verdict::Ok ? kSuccess : kVerifyError;

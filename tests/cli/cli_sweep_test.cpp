@@ -53,6 +53,7 @@ TEST_F(CliTest, SweepUsageErrorsSendNothing) {
       {"sweep", "abc", "2", "--steps", "3"},
       {"sweep", "1", "2", "--step", "0.5", "--log"},
       {"sweep", "1", "2", "--steps", "3", "--repeat", "2", "--forever"},
+      {"sweep", "1", "50000", "--step", "0.0001"},
   };
   for (const auto& arguments : cases) {
     const ProgramResult sweep = OnBoard(arguments);
