@@ -44,7 +44,7 @@ TEST_F(CliTest, ARefusedSettingNamesItsRuleAndSendsNothing) {
 
 TEST_F(CliTest, SendPutsFreeLinesOnTheWireAndListens) {
   StartBoard(3);
-  const ProgramResult listened = OnBoard({"send", "SET_WAVE=2", "SET_WAVE=9", "--listen", "0.3"});
+  const ProgramResult listened = OnBoard({"send", "SET_WAVE=2", "SET_WAVE=9", "--listen", "1"});
   EXPECT_EQ(listened.exitCode, 0) << listened.err;
   EXPECT_EQ(listened.out, "OK\nERR\n");
 

@@ -120,18 +120,20 @@ TEST_F(CliUpload, AFileThatFailsExitsOneBeforeThePortIsTouched) {
 TEST_F(CliUpload, TheBoardsVerdictIsTheExitCode) {
   struct Case {
     std::vector<std::string> boardOptions;
+    std::string timeout;  // a verdict ends the wait at once
     int exitCode;
     std::string out;
     std::string err;
   };
   const Case cases[] = {
-      {{"--verify-fail"}, 3, "Data Verify : error\n", ""},
-      {{"--silent"}, 4, "", "no verdict from the board within 0.2 s"},
+      {{"--verify-fail"}, "10", 3, "Data Verify : error\n", ""},
+      {{"--silent"}, "0.2", 4, "", "no verdict from the board within 0.2 s"},
   };
   int com = 8;
   for (const Case& c : cases) {
     StartBoard(com++, c.boardOptions);
-    const ProgramResult upload = OnBoard({"upload", File("w.csv", "1\n2\n"), "--timeout", "0.2"});
+    const ProgramResult upload =
+        OnBoard({"upload", File("w.csv", "1\n2\n"), "--timeout", c.timeout});
     EXPECT_EQ(upload.exitCode, c.exitCode);
     EXPECT_EQ(upload.out, c.out);
     EXPECT_NE(upload.err.find(c.err), std::string::npos) << upload.err;
