@@ -52,7 +52,10 @@ TEST(CliConsole, FramesTheReplyStreamAsTheWindowDoes) {
 
 TEST_F(CliTest, ConsoleTalksToTheBoardAndStampsReplies) {
   StartBoard(14);
-  const ProgramResult console = OnBoard({"console", "--timestamps"}, "SET_WAVE=1\nSET_WAVE=7");
+  // Pauses long enough for the answers to come while the lines go out.
+  const ProgramResult console =
+      Cli({"--port", board->SlavePath(), "--pause", "100", "console", "--timestamps"},
+          "SET_WAVE=1\nSET_WAVE=7");
   EXPECT_EQ(console.exitCode, 0) << console.err;
   EXPECT_EQ(Wire("SET_WAVE=1\rSET_WAVE=7\r"), "SET_WAVE=1\rSET_WAVE=7\r")
       << "a last line without its line break is sent too";
