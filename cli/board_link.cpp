@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/board_link.h"
 
-#include <cstring>
-
 #include "app/errors.h"
+#include "app/system_error.h"
 #include "cli/exit_codes.h"
 #include "cli/port_doctor.h"
 #include "link/com_names.h"
@@ -45,7 +44,7 @@ void BoardLink::Send(const std::string& line) {
   } catch (const EComPort& e) {
     throw Failure(kPortFailed, "writing to " + port_ + " failed after " +
                                    std::to_string(linesSent_) + " lines (" +
-                                   std::strerror(e.Error()) +
+                                   SystemErrorText(e.Error()) +
                                    "): the board was unplugged or stopped reading; check it "
                                    "and run the command again");
   }

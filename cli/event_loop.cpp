@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <stdexcept>
 
 #include "app/posix_io.h"
@@ -59,15 +58,6 @@ void EventLoop::ProcessMessages() {
   tasks_.RunPending();
 }
 
-void EventLoop::ShowMessage(const std::string& text) {
-  std::printf("%s\n", text.c_str());
-  std::fflush(stdout);
-}
-
-void EventLoop::ShowError(const std::string& text, TextEncoding) {
-  std::fprintf(stderr, "korvane-cli: %s\n", text.c_str());
-}
-
 std::string EventLoop::ExecutablePath() {
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -78,14 +68,6 @@ void EventLoop::PostToUiThread(std::function<void()> task) {
   tasks_.Post(std::move(task));
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
-}
-
-void EventLoop::RunUntil(Clock::time_point deadline, const std::function<bool()>& done) {
-  Wait(-1, deadline, done);
-}
-
-bool EventLoop::WaitForInput(Clock::time_point deadline, const std::function<bool()>& done) {
-  return Wait(STDIN_FILENO, deadline, done);
 }
 
 std::optional<std::string> EventLoop::ReadInput() {

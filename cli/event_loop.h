@@ -44,9 +44,11 @@ class EventLoop : public AppServices {
   bool Interrupted() const;
 
  private:
+  // Runs posted tasks until the deadline, an interrupt or done(); true as soon as input
+  // waits on descriptor fd (0, standard input; -1 for none).
   bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
   TaskQueue tasks_;
-  int wake_[2] = {-1, -1};
+  int wake_[2] = {-1, -1};  // POSIX: the pipe that PostToUiThread writes to
 };
 
 }  // namespace korvane::cli

@@ -1,20 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal.h"
 
-#include <time.h>
-#include <unistd.h>
-
 namespace korvane::cli {
-
-bool IsTerminal(std::FILE* stream) {
-  return isatty(fileno(stream)) == 1;
-}
 
 std::string TimeOfDay() {
   const auto now = std::chrono::system_clock::now();
-  const time_t seconds = std::chrono::system_clock::to_time_t(now);
-  tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = LocalTime(std::chrono::system_clock::to_time_t(now));
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
   char text[32];

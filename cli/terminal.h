@@ -3,12 +3,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace korvane::cli {
 
 // Whether the stream writes to a terminal.
 bool IsTerminal(std::FILE* stream);
+
+// The calendar time of seconds in the local time zone.
+std::tm LocalTime(std::time_t seconds);
 
 // The local time of day as "hh:mm:ss.mmm".
 std::string TimeOfDay();

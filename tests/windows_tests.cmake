@@ -2,8 +2,9 @@
 # The Windows build's tests: the core's unit tests that need no Linux board process, the
 # serial tests against a board that korvane-pty-board holds on the Linux side, and the tests
 # of the Win32 pieces. scripts/test runs them under wine; see the README.
-set(KORVANE_WINE_TOOLS "" CACHE PATH
-  "The Linux build's tests/wine folder (korvane-pty-board and the modem-line shim)")
+set(KORVANE_LINUX_BUILD "" CACHE PATH
+  "The Linux build folder, whose korvane-sim and tests/wine tools the tests under wine use")
+set(KORVANE_WINE_TOOLS ${KORVANE_LINUX_BUILD}/tests/wine)
 
 find_package(GTest QUIET)
 if(NOT GTest_FOUND)
@@ -14,7 +15,7 @@ if(NOT GTest_FOUND)
 endif()
 include(GoogleTest)
 
-if(KORVANE_WINE_TOOLS)
+if(KORVANE_LINUX_BUILD)
   # Wine's serial code needs the modem-line requests that a pseudo-terminal refuses.
   set(CMAKE_CROSSCOMPILING_EMULATOR env
     LD_PRELOAD=${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so wine)
@@ -54,3 +55,11 @@ foreach(source ${KORVANE_WINDOWS_TESTS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${folder}/${name} TIMEOUT 120)
 endforeach()
+
+# korvane-cli.exe against korvane-sim, the Linux program, through a COM name of the prefix.
+if(KORVANE_LINUX_BUILD)
+  add_test(NAME cli_under_wine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cli_under_wine $<TARGET_FILE:korvane-cli>
+      ${KORVANE_LINUX_BUILD}/sim/korvane-sim ${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so)
+  set_tests_properties(cli_under_wine PROPERTIES LABELS wine/cli_under_wine TIMEOUT 120)
+endif()

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/errors.h"
+#include "app/system_error.h"
 #include "app/win32_text.h"
 #include "waveform/waveform_file.h"
 
@@ -16,24 +17,9 @@ namespace {
 constexpr const char* kCannotCreate = "Cannot create file";
 constexpr const char* kCannotWrite = "Cannot write file";
 
-// The system's text for an error, without the line break and the final full stop.
-std::string ErrorText(DWORD error) {
-  char* text = nullptr;
-  const DWORD size = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<char*>(&text), 0,
-      nullptr);
-  std::string message =
-      size > 0 ? std::string(text, size) : "System error " + std::to_string(error);
-  if (text != nullptr) LocalFree(text);
-  while (!message.empty() &&
-         (std::isspace(static_cast<unsigned char>(message.back())) || message.back() == '.'))
-    message.pop_back();
-  return message;
-}
-
 [[noreturn]] void Fail(const char* what, const std::string& path, DWORD error) {
-  throw EFileError(std::string(what) + " \"" + path + "\". " + ErrorText(error));
+  throw EFileError(std::string(what) + " \"" + path + "\". " +
+                   SystemErrorText(static_cast<int>(error)));
 }
 
 // A handle that is closed when it goes out of scope, unless closed before.

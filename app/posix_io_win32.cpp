@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// The Win32 side of posix_io.h. Its calls are not interrupted by signals, so nothing is
+// retried; of the rest, the program's start needs only this.
+#include "app/posix_io.h"
+
+namespace korvane {
+
+// Windows sends no signal for a file size limit: a write beyond it fails with an error.
+void IgnoreFileSizeSignal() {}
+
+}  // namespace korvane
