@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace korvane::bench {
 
@@ -9,10 +10,11 @@ namespace korvane::bench {
 // since a fault in them can take minutes or gigabytes. Each prints its figures on stdout
 // as it gets them, one "name value..." line each.
 
-// Loads one line of length digits, no line break, into the memo of the shown window
-// (load, check and first paint), then presses Backspace three times at its end, each until
+// Loads a text of length characters, the pattern repeated (by default one line of digits,
+// no line break), into the memo of the shown window (load, check and first paint), then
+// presses Backspace three times at its end (a key that changes a full memo too), each until
 // painted: "load <s> <lines> <status>", then "key <s>" per key.
-int RunMemoCase(std::size_t length);
+int RunMemoCase(std::size_t length, const std::string& pattern = "0123456789");
 
 // The board sends bytes bytes without a carriage return, then a carriage return and
 // "VERIFY=OK" CR, with "enable" ticked: "base <KiB>" (resident memory before), then

@@ -1,8 +1,8 @@
 // The program's speed against its references, measured in one run and printed as one table:
 // the real window and Qt services with korvane-sim, pseudo-terminal floods, the memo's worst
 // case, and the start-up and reference programs built beside this one, on the offscreen
-// platform and on X11. Run with "memo <digits>" or "flood <bytes>", it is one of its own
-// child cases (bench/cases.h).
+// platform and on X11. Run with "memo <length> [<pattern>]" or "flood <bytes>", it is one of
+// its own child cases (bench/cases.h), which also serve to try other texts and sizes by hand.
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -414,7 +414,8 @@ int main(int argc, char** argv) {
   using namespace korvane::bench;
   QApplication app(argc, argv);
   if (argc > 2 && std::strcmp(argv[1], "memo") == 0)
-    return RunMemoCase(std::strtoul(argv[2], nullptr, 10));
+    return argc > 3 && argv[3][0] != 0 ? RunMemoCase(std::strtoul(argv[2], nullptr, 10), argv[3])
+                                       : RunMemoCase(std::strtoul(argv[2], nullptr, 10));
   if (argc > 2 && std::strcmp(argv[1], "flood") == 0) return RunFloodCase(std::atol(argv[2]));
   korvane::PrivateRuntimeDir();  // for this process, its boards and its children
   Bench bench;

@@ -52,13 +52,13 @@ double SecondsToPaint(PaintCounter& counter, double start) {
 
 }  // namespace
 
-int RunMemoCase(std::size_t length) {
+int RunMemoCase(std::size_t length, const std::string& pattern) {
   QTemporaryDir folder;
   const std::string path = folder.path().toStdString() + "/line.csv";
   {
-    std::string digits(length, '0');
-    for (size_t i = 0; i < length; ++i) digits[i] = static_cast<char>('0' + i % 10);
-    std::ofstream(path, std::ios::binary) << digits;
+    std::string text(length, ' ');
+    for (size_t i = 0; i < length; ++i) text[i] = pattern[i % pattern.size()];
+    std::ofstream(path, std::ios::binary) << text;
   }
   LoadServices services(path);
   ProgramWindow program(services);
