@@ -58,7 +58,8 @@ std::string Format(const char* format, double value) {
 // A ratio as the table shows it. Where the program cannot be cheaper than its reference
 // (the same passes, the same pauses), a figure below 1 is the machine's noise.
 std::string Ratio(double ratio, bool floorOne = false) {
-  return Format("%.3f", ratio) + (floorOne && ratio < 1.0 ? " (below 1: noise)" : "");
+  const std::string shown = Format("%.3f", ratio);
+  return shown + (floorOne && std::stod(shown) < 1.0 ? " (below 1: noise)" : "");
 }
 
 // The number at index among those after "key" on the first "key ..." line of a child's
