@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,10 +174,12 @@ class Bench {
   }
 
   // The program's pause against the plain window's, each in a process of its own, taken in
-  // turns so that both see the same machine; then the instructions of one pause each.
+  // turns so that both see the same machine; then the instructions of one pause each. The
+  // loops are the same on both sides and the machine's load only ever adds time, so each
+  // side's least disturbed process, its lowest time, is compared.
   void IdlePass(const Platform& platform) {
     std::vector<double> program, plain;
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 8; ++round) {
       for (int side = 0; side < 2; ++side) {
         const bool mine = (side + round) % 2 == 0;
         const ChildRun run =
@@ -187,14 +190,14 @@ class Bench {
     }
     auto perPass = [](const std::vector<double>& pauses) {
       if (pauses.empty()) return std::string("failed");
-      const auto [low, high] = std::minmax_element(pauses.begin(), pauses.end());
-      return Format("%.0f ns", Median(pauses) / kPausePasses * 1e9) +
-             Format(" (%.0f", *low / kPausePasses * 1e9) +
-             Format(" to %.0f)", *high / kPausePasses * 1e9);
+      return Format("%.0f ns", pauses.front() / kPausePasses * 1e9) +
+             Format(" (median %.0f)", Median(pauses) / kPausePasses * 1e9);
     };
+    std::sort(program.begin(), program.end());
+    std::sort(plain.begin(), plain.end());
     const std::string where = std::string(" (") + platform.name + ")";
     const bool measured = !program.empty() && !plain.empty();
-    const double ratio = measured ? Median(program) / Median(plain) : 0;
+    const double ratio = measured ? program.front() / plain.front() : 0;
     Add({"idle pass, wall time" + where, perPass(program), perPass(plain) + " plain window",
          Ratio(ratio, true), "<= 1.1", measured && ratio <= 1.1});
 

@@ -20,6 +20,7 @@ class LoadServices : public QtServices {
   explicit LoadServices(std::string path) : path_(std::move(path)) {
     onBox = [](QMessageBox& box) {
       std::printf("box %s\n", box.text().toStdString().c_str());
+      std::fflush(stdout);
       box.accept();
     };
   }
