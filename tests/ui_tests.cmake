@@ -20,16 +20,18 @@ target_compile_definitions(program_signals_test PRIVATE KORVANE_PROGRAM_PATH="$<
 korvane_add_tests(ui LINK korvane_ui_test_support DEPENDS korvane-cli TESTS waveform_tools_test)
 target_compile_definitions(waveform_tools_test PRIVATE KORVANE_CLI_PATH="$<TARGET_FILE:korvane-cli>")
 
-# The built program brings its window up on a real (virtual) X server.
+# The built program brings its window up on a real (virtual) X server; one such test at a
+# time, so their servers never start and stop side by side.
 add_test(NAME window_comes_up_under_xvfb
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane>)
-set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120)
+set_tests_properties(window_comes_up_under_xvfb PROPERTIES LABELS ui/window_check TIMEOUT 120
+  RESOURCE_LOCK x_server)
 # The toolkit's own options change neither its caption nor its size.
 add_test(NAME window_ignores_the_toolkits_options
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/window-check $<TARGET_FILE:korvane> - -
     -qwindowtitle Foo -qwindowgeometry 300x200)
 set_tests_properties(window_ignores_the_toolkits_options PROPERTIES LABELS ui/window_check
-  TIMEOUT 120)
+  TIMEOUT 120 RESOURCE_LOCK x_server)
 
 # scripts/run itself, where it builds: its window comes up with the board on COM20,
 # registered in a runtime directory made for this run.
