@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace korvane::bench {
 
@@ -15,6 +16,15 @@ namespace korvane::bench {
 // presses Backspace three times at its end (a key that changes a full memo too), each until
 // painted: "load <s> <lines> <status>", then "key <s>" per key.
 int RunMemoCase(std::size_t length, const std::string& pattern = "0123456789");
+
+// A pattern for the memo case, without line breaks, and its name for the table.
+struct MemoPattern {
+  std::string name;
+  std::string text;
+};
+// Digits, and the characters that cost the most to lay out: tabs, form feeds, the other
+// control characters, Latin-1's upper half, every byte.
+std::vector<MemoPattern> MemoPatterns();
 
 // The board sends bytes bytes without a carriage return, then a carriage return and
 // "VERIFY=OK" CR, with "enable" ticked: "base <KiB>" (resident memory before), then

@@ -325,13 +325,13 @@ class Bench {
          "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100", rate / kLineRate >= 100});
   }
 
-  // The longest line the memo takes, loaded into the window on X11.
-  void MemoWorstCase() {
-    const std::string digits = std::to_string(kMaxWaveformFileSize);
-    const ChildRun run = RunChild({Self(), "memo", digits}, kX11, kMemoLimitSeconds);
+  // The longest line the memo takes, of one pattern, loaded into the window on X11.
+  void MemoWorstCase(const MemoPattern& pattern) {
+    const std::string length = std::to_string(kMaxWaveformFileSize);
+    const ChildRun run = RunChild({Self(), "memo", length, pattern.text}, kX11, kMemoLimitSeconds);
     const auto load = Field(run.output, "load");
     const std::vector<double> keys = Fields(run.output, "key");
-    const std::string what = "memo, one line of " + digits + " digits (X11): ";
+    const std::string what = "memo, one line of " + length + " " + pattern.name + " (X11): ";
     const std::string stopped = Format("over %.0f s (stopped)", kMemoLimitSeconds);
     Add({what + "load, check, first paint", load ? Format("%.3f s", *load) : stopped, "1 s",
          load ? Ratio(*load) : "> " + Ratio(kMemoLimitSeconds), "<= 1", load && *load <= 1});
@@ -433,7 +433,7 @@ int main(int argc, char** argv) {
   bench.IdleCpu("after an unplug");
   bench.Receiver();
   bench.ReplyFlood();
-  bench.MemoWorstCase();
+  for (const MemoPattern& pattern : MemoPatterns()) bench.MemoWorstCase(pattern);
   for (const Platform& platform : {kOffscreen, kX11}) bench.StartUp(platform);
   bench.Print();
   return bench.AllMet() ? 0 : 1;

@@ -51,7 +51,25 @@ double SecondsToPaint(PaintCounter& counter, double start) {
   return Now() - start;
 }
 
+// The bytes from first to last but the line breaks, each followed by after when it is given.
+std::string Bytes(int first, int last, const std::string& after = "") {
+  std::string text;
+  for (int b = first; b <= last; ++b)
+    if (b != '\n' && b != '\r') text += static_cast<char>(b) + after;
+  return text;
+}
+
 }  // namespace
+
+std::vector<MemoPattern> MemoPatterns() {
+  return {{"digits", "0123456789"},
+          {"tabs", "\t"},
+          {"form feeds", "\f"},
+          {"control characters each before a tab", Bytes(1, 0x1f, "\t") + "\x7f\t"},
+          {"letters each before a tab", Bytes('A', 'Z', "\t")},
+          {"bytes 0x80 to 0xff", Bytes(0x80, 0xff)},
+          {"bytes 0x01 to 0xff but CR and LF", Bytes(1, 0xff)}};
+}
 
 int RunMemoCase(std::size_t length, const std::string& pattern) {
   QTemporaryDir folder;
