@@ -144,7 +144,7 @@ MemoEdit* MakeMemo(TMemo& memo, QWidget* parent) {
   Observe(memo, w, [&memo, w] { ShowMemoText(w, memo.Text()); });
   QObject::connect(w, &QPlainTextEdit::textChanged, w, [&memo, w] {
     const QString text = MemoText(w);
-    w->FitWrapping(text);
+    w->FitLayout(text);
     memo.UserSetText(ToLatin1(text));
     const QSignalBlocker blocker(w);
     ShowMemoText(w, memo.Text());  // "?" where Latin-1 has no character

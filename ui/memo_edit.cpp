@@ -25,6 +25,14 @@ qsizetype LongestWord(const QString& text) {
   return longest;
 }
 
+bool HasLongWord(const QString& text) {
+  return LongestWord(text) > MemoEdit::kLongestWordWrapped;
+}
+
+bool HasManyTabs(const QString& text) {
+  return text.count(u'\t') > MemoEdit::kMostTabsShaped;
+}
+
 // The characters that inserting text adds; CR LF becomes one line break.
 qsizetype InsertedLength(const QString& text) {
   return text.size() - text.count(QStringLiteral("\r\n"));
@@ -35,17 +43,32 @@ qsizetype InsertedLength(const QString& text) {
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  SetLayout(false, true);
 }
 
-void MemoEdit::FitWrapping(const QString& text) {
-  const auto mode = LongestWord(text) > kLongestWordWrapped
-                        ? QTextOption::WrapAnywhere
-                        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+bool MemoEdit::Shaped() const {
+  return !(font().styleStrategy() & QFont::PreferNoShaping);
+}
+
+void MemoEdit::SetLayout(bool wrapAnywhere, bool shaped) {
+  const auto mode =
+      wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
   if (wordWrapMode() != mode) setWordWrapMode(mode);
+  const auto strategy =
+      shaped ? QFont::NoFontMerging
+             : static_cast<QFont::StyleStrategy>(QFont::NoFontMerging | QFont::PreferNoShaping);
+  if (font().styleStrategy() == strategy) return;
+  QFont own;  // only the strategy: family and size come from the window
+  own.setStyleStrategy(strategy);
+  setFont(own);
+}
+
+void MemoEdit::FitLayout(const QString& text) {
+  SetLayout(HasLongWord(text), !HasManyTabs(text));
 }
 
 void MemoEdit::ShowText(const QString& text) {
-  FitWrapping(text);  // before the text is laid out
+  FitLayout(text);  // before the text is laid out
   setPlainText(text);
 }
 
@@ -61,8 +84,9 @@ void MemoEdit::insertFromMimeData(const QMimeData* source) {
     QApplication::beep();
     return;
   }
-  // A long word in the pasted text would be laid out word-wise before the change is seen.
-  if (LongestWord(text) > kLongestWordWrapped) setWordWrapMode(QTextOption::WrapAnywhere);
+  // The pasted text is laid out before the change is seen: what it alone needs comes first.
+  SetLayout(wordWrapMode() == QTextOption::WrapAnywhere || HasLongWord(text),
+            Shaped() && !HasManyTabs(text));
   QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -6,18 +6,25 @@
 namespace korvane {
 
 // The memo's editor. It takes no text beyond the memo's capacity (a paste, a drop or a key
-// that would pass it does nothing), and it keeps wrapping linear in the text's length: Qt's
-// wrapping at word boundaries costs the square of a word's length, so while the text holds
-// a word too long for that, every row breaks anywhere.
+// that would pass it does nothing), and it keeps laying out linear in the text's length and
+// cheap for every character: Qt's wrapping at word boundaries costs the square of a word's
+// length, so while the text holds a word too long for that, every row breaks anywhere; Qt
+// shapes each stretch between two tabs on its own, so while the text holds many tabs, it is
+// drawn unshaped (no kerning, no ligatures). Its font never falls back to other fonts: the
+// memo holds only Latin-1, which the window's font has, and looking up a fallback for each
+// control character cost more than the rest of the layout.
 class MemoEdit : public QPlainTextEdit {
  public:
   explicit MemoEdit(QWidget* parent);
   // The words up to this length (with the blanks after them) wrap at their boundaries.
   static constexpr int kLongestWordWrapped = 64;
-  // Shows a text that the program set, wrapped as it needs.
+  // Texts with up to this many tabs are shaped.
+  static constexpr int kMostTabsShaped = 1024;
+  // Shows a text that the program set, laid out as it needs.
   void ShowText(const QString& text);
-  // Sets the wrapping that text needs; after every change of the text.
-  void FitWrapping(const QString& text);
+  // Sets the wrapping and shaping that text needs; after every change of the text.
+  void FitLayout(const QString& text);
+  bool Shaped() const;
 
  protected:
   void insertFromMimeData(const QMimeData* source) override;
@@ -26,6 +33,7 @@ class MemoEdit : public QPlainTextEdit {
  private:
   // Whether inserting text in place of the selection keeps the memo within its capacity.
   bool Fits(const QString& text) const;
+  void SetLayout(bool wrapAnywhere, bool shaped);
 };
 
 }  // namespace korvane
