@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/memo_edit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -44,6 +45,9 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   SetLayout(false, true);
+  // Laid out at the font's resolution, which is the screen's: asking the viewport for it
+  // took a lookup of its screen for every stretch between two tabs.
+  document()->documentLayout()->setPaintDevice(nullptr);
 }
 
 bool MemoEdit::Shaped() const {
