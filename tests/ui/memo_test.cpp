@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The memo's widget with the texts a hostile file or paste gives it: words too long to wrap
-// at their boundaries, and text up to and past its capacity.
+// at their boundaries, many tabs, every byte, and text up to and past its capacity.
 #include <QClipboard>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include "ui/latin1.h"
 
 #include "tests/ui/window_fixture.h"
 
@@ -28,6 +31,10 @@ class MemoTest : public WindowTest {
   void Paste(const QString& text) {
     QApplication::clipboard()->setText(text);
     Key(Qt::Key_V, Qt::ControlModifier);
+  }
+  // The widget's text, line breaks as "\n" (no-break spaces kept).
+  QString MemoText() const {
+    return memo->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
   }
   // The characters the widget holds, a line break counting as one.
   qsizetype Shown() const { return memo->document()->characterCount() - 1; }
@@ -78,6 +85,69 @@ TEST_F(MemoTest, AWordTooLongToWrapWordWiseMakesEveryRowBreakAnywhereUntilItIsGo
   Paste(QString(kLongest + 1, u'8'));
   EXPECT_EQ(Wrap(), kAnywhere);
   EXPECT_EQ(form->M_Waveform.Line(0), std::string(kLongest, 'a') + std::string(kLongest + 1, '8'));
+}
+
+TEST_F(MemoTest, OrdinaryTextsLookAsInAPlainEditorWithTheWindowsFont) {
+  QPlainTextEdit plain(memo->parentWidget());
+  plain.setGeometry(memo->geometry());
+  plain.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  plain.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  plain.show();
+  const std::string texts[] = {
+      DesignWaveformText(),
+      "2047\r\n4095\r\n0\r\n17\r\n",
+      "AVATAR Te Yo To. P, F.\r\nffi fl\r\n\xc4\xd6\xdc \xe4\xf6\xfc \xdf \xe9\xb5\xb0",
+      "1\t22\t333\tAV\r\n\t\tTe",
+  };
+  for (const std::string& text : texts) {
+    form->M_Waveform.SetText(text);
+    plain.setPlainText(MemoText());
+    ASSERT_TRUE(memo->Shaped());
+    EXPECT_TRUE(memo->viewport()->grab().toImage() == plain.viewport()->grab().toImage()) << text;
+  }
+}
+
+// Every byte a file can hold, and texts of the characters that cost Qt the most to lay out,
+// stay byte for byte what they were, shown and after an edit.
+TEST_F(MemoTest, AnyByteStaysAsItWasAndManyTabsAreDrawnUnshaped) {
+  std::string everyByte;
+  for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
+  const auto repeated = [](const std::string& piece, size_t times) {
+    std::string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+  };
+  const size_t most = MemoEdit::kMostTabsShaped;
+  const struct {
+    std::string text;
+    bool shaped;
+  } cases[] = {
+      {everyByte, true},
+      {repeated("\f", TMemo::kCapacity - 1), true},
+      {repeated("A\t", most) + "\x01", true},
+      {repeated("A\t", most + 1), false},
+      {repeated("\x01\t", TMemo::kCapacity / 2 - 1), false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = TMemo::NormalizeLineBreaks(c.text);
+    form->M_Waveform.SetText(c.text);
+    EXPECT_EQ(form->M_Waveform.Text(), text);
+    EXPECT_EQ(MemoText(), FromLatin1(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(memo->Shaped(), c.shaped) << c.text.substr(0, 80);
+    Focus(memo);
+    memo->moveCursor(QTextCursor::End);
+    Key(Qt::Key_5);
+    EXPECT_EQ(form->M_Waveform.Text(), text + "5");
+  }
+
+  // Pasting one tab past the bound stops the shaping, deleting it brings it back.
+  form->M_Waveform.SetText(repeated("\t", most));
+  memo->moveCursor(QTextCursor::End);
+  Paste("\t");
+  EXPECT_FALSE(memo->Shaped());
+  Key(Qt::Key_Backspace);
+  EXPECT_TRUE(memo->Shaped());
+  EXPECT_EQ(form->M_Waveform.Text(), repeated("\t", most));
 }
 
 TEST_F(MemoTest, NoPasteOrKeyTakesTheMemoPastItsCapacity) {
