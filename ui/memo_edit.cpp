@@ -30,8 +30,11 @@ bool HasLongWord(const QString& text) {
   return LongestWord(text) > MemoEdit::kLongestWordWrapped;
 }
 
-bool HasManyTabs(const QString& text) {
-  return text.count(u'\t') > MemoEdit::kMostTabsShaped;
+bool HasManyControls(const QString& text) {
+  const auto controls = std::count_if(text.begin(), text.end(), [](QChar c) {
+    return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r';
+  });
+  return controls > MemoEdit::kMostControlsShaped;
 }
 
 // The characters that inserting text adds; CR LF becomes one line break.
@@ -68,7 +71,7 @@ void MemoEdit::SetLayout(bool wrapAnywhere, bool shaped) {
 }
 
 void MemoEdit::FitLayout(const QString& text) {
-  SetLayout(HasLongWord(text), !HasManyTabs(text));
+  SetLayout(HasLongWord(text), !HasManyControls(text));
 }
 
 void MemoEdit::ShowText(const QString& text) {
@@ -90,7 +93,7 @@ void MemoEdit::insertFromMimeData(const QMimeData* source) {
   }
   // The pasted text is laid out before the change is seen: what it alone needs comes first.
   SetLayout(wordWrapMode() == QTextOption::WrapAnywhere || HasLongWord(text),
-            Shaped() && !HasManyTabs(text));
+            Shaped() && !HasManyControls(text));
   QPlainTextEdit::insertFromMimeData(source);
 }
 

@@ -9,17 +9,18 @@ namespace korvane {
 // that would pass it does nothing), and it keeps laying out linear in the text's length and
 // cheap for every character: Qt's wrapping at word boundaries costs the square of a word's
 // length, so while the text holds a word too long for that, every row breaks anywhere; Qt
-// shapes each stretch between two tabs on its own, so while the text holds many tabs, it is
-// drawn unshaped (no kerning, no ligatures). Its font never falls back to other fonts: the
-// memo holds only Latin-1, which the window's font has, and looking up a fallback for each
-// control character cost more than the rest of the layout.
+// shapes each stretch between two tabs, and each row of form feeds, on its own, so while the
+// text holds many control characters, it is drawn unshaped (no kerning, no ligatures). Its font
+// never falls back to other fonts: the memo holds only Latin-1, which the window's font has, and
+// looking up a fallback for each control character cost more than the rest of the layout.
 class MemoEdit : public QPlainTextEdit {
  public:
   explicit MemoEdit(QWidget* parent);
   // The words up to this length (with the blanks after them) wrap at their boundaries.
   static constexpr int kLongestWordWrapped = 64;
-  // Texts with up to this many tabs are shaped.
-  static constexpr int kMostTabsShaped = 1024;
+  // Texts with up to this many control characters (tabs among them, line breaks not) are
+  // shaped.
+  static constexpr int kMostControlsShaped = 1024;
   // Shows a text that the program set, laid out as it needs.
   void ShowText(const QString& text);
   // Sets the wrapping and shaping that text needs; after every change of the text.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The memo's widget with the texts a hostile file or paste gives it: words too long to wrap
-// at their boundaries, many tabs, every byte, and text up to and past its capacity.
+// at their boundaries, many control characters, every byte, and text up to and past its capacity.
 #include <QClipboard>
 #include <QImage>
 #include <QTextBlock>
@@ -109,7 +109,7 @@ TEST_F(MemoTest, OrdinaryTextsLookAsInAPlainEditorWithTheWindowsFont) {
 
 // Every byte a file can hold, and texts of the characters that cost Qt the most to lay out,
 // stay byte for byte what they were, shown and after an edit.
-TEST_F(MemoTest, AnyByteStaysAsItWasAndManyTabsAreDrawnUnshaped) {
+TEST_F(MemoTest, AnyByteStaysAsItWasAndManyControlCharactersAreDrawnUnshaped) {
   std::string everyByte;
   for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
   const auto repeated = [](const std::string& piece, size_t times) {
@@ -117,15 +117,15 @@ TEST_F(MemoTest, AnyByteStaysAsItWasAndManyTabsAreDrawnUnshaped) {
     for (size_t i = 0; i < times; ++i) text += piece;
     return text;
   };
-  const size_t most = MemoEdit::kMostTabsShaped;
+  const size_t most = MemoEdit::kMostControlsShaped;
   const struct {
     std::string text;
     bool shaped;
   } cases[] = {
-      {everyByte, true},
-      {repeated("\f", TMemo::kCapacity - 1), true},
-      {repeated("A\t", most) + "\x01", true},
-      {repeated("A\t", most + 1), false},
+      {everyByte, true},  // 62 control characters
+      {repeated("A\t", most - 1) + "\x85", true},
+      {repeated("A\t", most) + "\x85", false},
+      {repeated("\f", TMemo::kCapacity - 1), false},
       {repeated("\x01\t", TMemo::kCapacity / 2 - 1), false},
   };
   for (const auto& c : cases) {
@@ -140,14 +140,15 @@ TEST_F(MemoTest, AnyByteStaysAsItWasAndManyTabsAreDrawnUnshaped) {
     EXPECT_EQ(form->M_Waveform.Text(), text + "5");
   }
 
-  // Pasting one tab past the bound stops the shaping, deleting it brings it back.
-  form->M_Waveform.SetText(repeated("\t", most));
+  // Pasting one tab past the bound stops the shaping, deleting it brings it back; line breaks
+  // do not count.
+  form->M_Waveform.SetText(repeated("\t\r\n", most));
   memo->moveCursor(QTextCursor::End);
   Paste("\t");
   EXPECT_FALSE(memo->Shaped());
   Key(Qt::Key_Backspace);
   EXPECT_TRUE(memo->Shaped());
-  EXPECT_EQ(form->M_Waveform.Text(), repeated("\t", most));
+  EXPECT_EQ(form->M_Waveform.Text(), repeated("\t\r\n", most));
 }
 
 TEST_F(MemoTest, NoPasteOrKeyTakesTheMemoPastItsCapacity) {
