@@ -25,6 +25,7 @@ class MemoEdit : public QPlainTextEdit {
   void ShowText(const QString& text);
   // Sets the wrapping and shaping that text needs; after every change of the text.
   void FitLayout(const QString& text);
+  // Whether the text is drawn shaped (kerning, ligatures).
   bool Shaped() const;
 
  protected:
