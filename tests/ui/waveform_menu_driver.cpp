@@ -21,11 +21,13 @@ void WhenMenuShows(std::function<void(QMenu&)> then) {
   });
 }
 
-// Calls then with the modal dialog once it shows.
+// Calls then with the modal dialog once it shows and is the active window: before that, a
+// field given the focus does not have it, so a key that leaves the field does nothing.
 void WhenDialogShows(std::function<void(QDialog&)> then) {
   QTimer::singleShot(10, [then] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return WhenDialogShows(then);
+    if (dialog == nullptr || !dialog->isVisible() || !dialog->isActiveWindow())
+      return WhenDialogShows(then);
     then(*dialog);
   });
 }
