@@ -43,10 +43,11 @@ class BoardFaults : public ::testing::Test {
   }
 
   // A board on COM<com>, plugged in.
-  void Plug(int com, const std::vector<std::string>& options = {}) {
+  void Plug(int com, const std::vector<std::string>& options = {},
+            SimProcess::Group group = SimProcess::Group::Shared) {
     std::vector<std::string> arguments = {"--com", std::to_string(com)};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, arguments);
+    sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, arguments, group);
     form.CB_ComPort.UserPick(com - 1);
   }
 
@@ -173,7 +174,7 @@ TEST_F(BoardFaults, APortThatAnotherProgramHoldsDoesNotOpen) {
 // time-out: that command fails with its one error box, and once the board reads again the
 // next commands get through.
 TEST_F(BoardFaults, ABoardThatStopsReadingTimesTheWriteOut) {
-  Plug(6);
+  Plug(6, {}, SimProcess::Group::Own);
   Open();
   sim->Signal(SIGSTOP);
   form.ED_Debug.UserSetText(std::string(1000, 'A'));

@@ -15,7 +15,8 @@
 
 namespace korvane {
 
-SimProcess::SimProcess(const std::string& executable, const std::vector<std::string>& arguments) {
+SimProcess::SimProcess(const std::string& executable, const std::vector<std::string>& arguments,
+                       Group group) {
   PrivateRuntimeDir();
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
@@ -24,7 +25,14 @@ SimProcess::SimProcess(const std::string& executable, const std::vector<std::str
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-  pid_ = Spawn(executable, arguments, actions);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (group == Group::Own) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
+  pid_ = Spawn(executable, arguments, actions, &attributes);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   output_ = pipeFds[0];

@@ -6,14 +6,14 @@ extern char** environ;
 namespace korvane {
 
 pid_t Spawn(const std::string& executable, const std::vector<std::string>& arguments,
-            const posix_spawn_file_actions_t& actions) {
+            const posix_spawn_file_actions_t& actions, const posix_spawnattr_t* attributes) {
   std::vector<std::string> args = {executable};
   args.insert(args.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = -1;
-  if (posix_spawn(&pid, executable.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+  if (posix_spawn(&pid, executable.c_str(), &actions, attributes, argv.data(), environ) != 0)
     return -1;
   return pid;
 }
