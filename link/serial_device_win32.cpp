@@ -139,14 +139,19 @@ SerialDevice::Wake SerialDevice::WaitForInput() {
     DWORD mask = 0;
     if (!WaitCommEvent(h_->port, &mask, &overlapped)) {
       if (GetLastError() != ERROR_IO_PENDING) return Wake::Gone;
+      // Bytes that came between the look above and the start of the wait may bring no event
+      // of their own: look again now that the wait is pending.
+      DWORD arrived = 0;
+      const bool input = Waiting(h_->port, arrived) && arrived > 0;
       const HANDLE events[2] = {h_->stop.get(), overlapped.hEvent};
-      const DWORD woken = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+      const DWORD woken = input ? WAIT_TIMEOUT : WaitForMultipleObjects(2, events, FALSE, INFINITE);
       DWORD ignored = 0;
       if (woken != WAIT_OBJECT_0 + 1) {
         // An empty mask ends the pending wait (cancelling it is not reliable everywhere);
         // the call must be over before its OVERLAPPED goes out of scope.
         SetCommMask(h_->port, 0);
         GetOverlappedResult(h_->port, &overlapped, &ignored, TRUE);
+        if (input) return SetCommMask(h_->port, EV_RXCHAR) ? Wake::Input : Wake::Gone;
         return woken == WAIT_OBJECT_0 ? Wake::Stopped : Wake::Gone;
       }
       // A vanished device ends the wait with an error.

@@ -116,6 +116,18 @@ PtyPeer::PtyPeer() : board_(std::make_unique<Board>()) {
   closesocket(listener);
   if (board_->connection == INVALID_SOCKET) Fail("accept");
   slavePath_ = "\\\\.\\COM" + std::to_string(board_->ReceiveNumber());
+  // Wine may miss a name made again just now at the first open: open it until it opens.
+  const std::wstring device(slavePath_.begin(), slavePath_.end());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const HANDLE h = CreateFileW(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return;
+    }
+    Sleep(20);
+  }
+  throw std::runtime_error(slavePath_ + " does not open");
 }
 
 PtyPeer::~PtyPeer() = default;
