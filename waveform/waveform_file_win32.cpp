@@ -96,8 +96,8 @@ std::string ResolvedTarget(const std::string& path) {
 // A temporary file next to the target; removed again unless it was moved over it.
 class TempFile {
  public:
-  TempFile(const std::string& folder, const std::string& target)
-      : handle_(Create(folder, target)) {}
+  // Creates it; on failure handle() is invalid and error() says why.
+  explicit TempFile(const std::string& folder) : handle_(Create(folder)) {}
   ~TempFile() {
     if (!path_.empty()) {
       handle_.Close();
@@ -107,11 +107,12 @@ class TempFile {
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   Handle& handle() { return handle_; }
+  DWORD error() const { return error_; }
   const std::string& path() const { return path_; }
   void Kept() { path_.clear(); }
 
  private:
-  HANDLE Create(const std::string& folder, const std::string& target) {
+  HANDLE Create(const std::string& folder) {
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -122,14 +123,39 @@ class TempFile {
         path_ = name;
         return h;
       }
-      if (GetLastError() != ERROR_FILE_EXISTS) Fail(kCannotCreate, target, GetLastError());
+      error_ = GetLastError();
+      if (error_ != ERROR_FILE_EXISTS) break;
     }
-    Fail(kCannotCreate, target, ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
   }
 
   std::string path_;
+  DWORD error_ = ERROR_SUCCESS;
   Handle handle_;
 };
+
+// Writes all bytes from the start of the file and flushes them to disk.
+void WriteAndFlush(HANDLE file, const std::string& path, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
+    DWORD n = 0;
+    if (!WriteFile(file, bytes.data() + done, chunk, &n, nullptr))
+      Fail(kCannotWrite, path, GetLastError());
+    if (n == 0) Fail(kCannotWrite, path, ERROR_WRITE_FAULT);
+    done += n;
+  }
+  if (!FlushFileBuffers(file)) Fail(kCannotWrite, path, GetLastError());
+}
+
+// The save without a temporary file, for what a move would break: a file with other hard
+// links keeps them, a file in a folder that takes no new file is still written.
+void WriteInPlace(const std::string& target, const std::string& path, const std::string& bytes) {
+  Handle file(CreateFileW(Widen(target).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                          TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) Fail(kCannotCreate, path, GetLastError());
+  WriteAndFlush(file.get(), path, bytes);
+  if (!file.Close()) Fail(kCannotWrite, path, GetLastError());
+}
 
 }  // namespace
 
@@ -159,6 +185,7 @@ void WriteWaveformFileAtomically(const std::string& path, const std::string& byt
   if (NamesDevice(path)) Fail(kCannotCreate, path, ERROR_INVALID_NAME);
   const std::string target = ResolvedTarget(path);
   bool replacing = false;
+  DWORD links = 1;
   {
     // What creating over the target itself would refuse, the move must not get around: a
     // folder, a read-only file, a file the user may not write, a device.
@@ -167,22 +194,23 @@ void WriteWaveformFileAtomically(const std::string& path, const std::string& byt
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (old.valid()) {
       if (GetFileType(old.get()) != FILE_TYPE_DISK) Fail(kCannotCreate, path, ERROR_INVALID_NAME);
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (GetFileInformationByHandle(old.get(), &info)) links = info.nNumberOfLinks;
       replacing = true;
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
       Fail(kCannotCreate, path, GetLastError());
     }
   }
+  // A move would leave the file's other names with the old contents.
+  if (links > 1) return WriteInPlace(target, path, bytes);
 
-  TempFile temp(FolderOf(target), path);
-  for (size_t done = 0; done < bytes.size();) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1 << 20));
-    DWORD n = 0;
-    if (!WriteFile(temp.handle().get(), bytes.data() + done, chunk, &n, nullptr))
-      Fail(kCannotWrite, path, GetLastError());
-    if (n == 0) Fail(kCannotWrite, path, ERROR_WRITE_FAULT);
-    done += n;
+  TempFile temp(FolderOf(target));
+  if (!temp.handle().valid()) {
+    // A folder the user may not write, with a file in it that the user may.
+    if (replacing && temp.error() == ERROR_ACCESS_DENIED) return WriteInPlace(target, path, bytes);
+    Fail(kCannotCreate, path, temp.error());
   }
-  if (!FlushFileBuffers(temp.handle().get())) Fail(kCannotWrite, path, GetLastError());
+  WriteAndFlush(temp.handle().get(), path, bytes);
   if (!temp.handle().Close()) Fail(kCannotWrite, path, GetLastError());
   const std::wstring from = Widen(temp.path());
   const std::wstring to = Widen(target);

@@ -72,6 +72,17 @@ TEST_F(WaveformFileWin32, ASaveCreatesAndReplacesByteForByteLeavingNothingBehind
   EXPECT_EQ(Entries(), 1u) << "no temporary file is left";
 }
 
+TEST_F(WaveformFileWin32, AFileWithOtherHardLinksIsWrittenInPlace) {
+  const std::string file = Path("wave.csv");
+  const std::string other = Path("other.csv");
+  std::ofstream(file, std::ios::binary) << "old contents\r\n";
+  ASSERT_TRUE(CreateHardLinkW(fs::path(other).c_str(), fs::path(file).c_str(), nullptr));
+  WriteWaveformFileAtomically(file, "1\r\n");
+  EXPECT_EQ(Contents(file), "1\r\n");
+  EXPECT_EQ(Contents(other), "1\r\n") << "the other name sees the new contents";
+  EXPECT_EQ(Entries(), 2u);
+}
+
 TEST_F(WaveformFileWin32, WhatCreatingWouldRefuseTheSaveRefusesAndChangesNothing) {
   const std::string readOnly = Path("locked.csv");
   std::ofstream(readOnly, std::ios::binary) << "old";
