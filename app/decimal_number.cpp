@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/decimal_number.h"
 
 #include <algorithm>

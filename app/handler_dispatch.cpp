@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/handler_dispatch.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Program entry; the window toolkit stays in ui/.
 #include "app/posix_io.h"
 #include "ui/program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/decimal_number.h"
 #include "app/main_form.h"
 #include "settings/frequency_range.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's speed against its references, measured in one run and printed as one table:
 // the real window and Qt services with korvane-sim, pseudo-terminal floods, the memo's worst
 // case, and the start-up and reference programs built beside this one, on the offscreen

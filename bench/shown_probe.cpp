@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into a window program for the start-up measure: when the first top-level window
 // has been exposed and painted, prints the monotonic time and the peak memory so far (KiB)
 // and ends the process at once.

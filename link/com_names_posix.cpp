@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "link/com_names.h"
 
 #include <sys/stat.h>

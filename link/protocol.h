@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The line protocol spoken with the generator: command keywords, reply texts and the texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // korvane-sim: a simulated generator board on a pseudo-terminal.
 #include <fcntl.h>
 #include <poll.h>

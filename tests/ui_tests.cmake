@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Window tests: the real Qt widgets, offscreen unless QT_QPA_PLATFORM says otherwise.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 add_library(korvane_ui_test_support STATIC ui/window_fixture.cpp ui/waveform_menu_driver.cpp)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/bevel_line.h"
 
 #include <QPainter>

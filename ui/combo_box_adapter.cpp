@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The combo box adapter. The model does the completion, so Qt's own completer is removed and
 // every key that would change the selection is routed to the model: a typed character to
 // UserType, the arrow keys and the wheel to UserStep, a pick from the list to UserPick, and

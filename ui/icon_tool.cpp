@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the program's icon for the desktop into an icon theme folder:
 // DIR/<n>x<n>/apps/<app id>.png for every size n given, and DIR/scalable/apps/<app id>.svg.
 #include <QDir>

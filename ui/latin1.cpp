@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/latin1.h"
 
 #include <QList>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/led_check.h"
 
 #include <QPainter>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/observe.h"
 
 #include <QSignalBlocker>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "waveform/waveform_check.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The waveform file on POSIX: every system call of the load and the save is in this file.
 #include "waveform/waveform_file.h"
 

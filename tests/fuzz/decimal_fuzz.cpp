@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text goes to the decimal reader. It either fails with EConvertError or gives a value;
 // a value from 1.0 to 50000.0, written in the three-decimal form, must read back within
 // 0.0005 of what was written.

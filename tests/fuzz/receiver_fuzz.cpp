@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random bytes from the board, in random pieces, through the real port, its watcher thread
 // and the real characters-received handler. The board's end is a pseudo-terminal; each
 // piece waits in the port until the fuzzer, as the user-interface thread, handles the event

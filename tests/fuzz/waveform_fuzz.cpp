@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a waveform file: loaded through the load button and its dialog, then
 // checked. The verdict and the item count must be what a direct reading of the bytes gives;
 // a list that passes saves back as its lines with CR LF breaks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/wire_mark.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt application services: boxes, file dialogs, posted tasks, the executable's path.
 #include <QDir>
 #include <QFileDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Closing the window while a handler is inside a pacing pause: the handler runs to its end,
 // then the event loop ends, and the window and the form go in that order.
 #include <QTimer>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real window (offscreen) and korvane-sim over a pseudo-terminal, driven by key and
 // mouse input: open COM20, send every setting, upload, and talk to the board in the console.
 #include <QDoubleSpinBox>

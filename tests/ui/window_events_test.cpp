@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event rules of the window, driven by real key and mouse input on the widgets.
 #include <QAbstractItemView>
 #include <QClipboard>

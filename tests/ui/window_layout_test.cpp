@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window as it stands after start: places and sizes, tab order, texts, looks, the lamp.
 #include <QFontInfo>
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The event rules of the control models, driven through their user-side entry points.
 #include <gtest/gtest.h>
 
