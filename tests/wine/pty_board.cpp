@@ -14,11 +14,8 @@
 // The first thing sent is the COM number, as 32 bits.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <cerrno>
 #include <cstdint>
@@ -37,19 +34,10 @@ constexpr int kLastNumber = 255;
 
 int socketFd = -1;
 std::string link;
-char linkForSignal[4096];  // the same, for the signal handler
 
 void Unlink() {
   if (!link.empty()) unlink(link.c_str());
   link.clear();
-  linkForSignal[0] = '\0';
-}
-
-// The test that started the board has ended without closing its connection (killed at a
-// time-out): remove the name and end too.
-void OnParentGone(int) {
-  if (linkForSignal[0] != '\0') unlink(linkForSignal);
-  _exit(1);
 }
 
 [[noreturn]] void Die(const char* what) {
@@ -99,7 +87,6 @@ int MapName(const char* prefix, const std::string& slavePath) {
     const std::string name = std::string(prefix) + "/dosdevices/com" + std::to_string(n);
     if (symlink(slavePath.c_str(), name.c_str()) == 0) {
       link = name;
-      std::snprintf(linkForSignal, sizeof linkForSignal, "%s", name.c_str());
       return n;
     }
     if (errno != EEXIST) Die("symlink");
@@ -116,10 +103,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: WINEPREFIX=... korvane-pty-board <tcp port>\n");
     return 2;
   }
-  std::signal(SIGTERM, OnParentGone);
-  const pid_t parent = getppid();
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != parent) return 1;  // gone already
   socketFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
