@@ -108,9 +108,12 @@ PtyPeer::PtyPeer() : board_(std::make_unique<Board>()) {
   FD_ZERO(&ready);
   FD_SET(listener, &ready);
   timeval limit{10, 0};
-  if (select(0, &ready, nullptr, nullptr, &limit) != 1) {
+  const int selected = select(0, &ready, nullptr, nullptr, &limit);
+  if (selected != 1) {
+    const int error = WSAGetLastError();
     closesocket(listener);
-    throw std::runtime_error(command + " did not connect");
+    throw std::runtime_error(command + " did not connect (select " + std::to_string(selected) +
+                             ", error " + std::to_string(error) + ")");
   }
   board_->connection = accept(listener, nullptr, nullptr);
   closesocket(listener);
