@@ -9,12 +9,12 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 #include <system_error>
 #include <utility>
 
 #include "app/errors.h"
 #include "app/posix_io.h"
+#include "waveform/temporary_name.h"
 
 namespace korvane {
 
@@ -97,16 +97,14 @@ class TempFile {
 
  private:
   int Create(const std::string& folder) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = folder + "/.waveform-" + std::to_string(random()) + ".tmp";
-      const int fd = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = -1;
+    const bool done = WithFreshTemporaryName(folder, '/', [&](const std::string& name) {
+      fd = OpenFile(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
       if (fd >= 0) path_ = name;
-      if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
+      return fd >= 0 || errno != EEXIST;
+    });
+    if (!done) errno = EEXIST;
+    return fd;
   }
 
   std::string path_;

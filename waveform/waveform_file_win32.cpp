@@ -2,12 +2,12 @@
 #include <windows.h>
 
 #include <cctype>
-#include <random>
 #include <string_view>
 
 #include "app/errors.h"
 #include "app/system_error.h"
 #include "app/win32_text.h"
+#include "waveform/temporary_name.h"
 #include "waveform/waveform_file.h"
 
 namespace korvane {
@@ -113,20 +113,18 @@ class TempFile {
 
  private:
   HANDLE Create(const std::string& folder) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = folder + "\\.waveform-" + std::to_string(random()) + ".tmp";
-      const HANDLE h = CreateFileW(Widen(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    WithFreshTemporaryName(folder, '\\', [&](const std::string& name) {
+      h = CreateFileW(Widen(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
       if (h != INVALID_HANDLE_VALUE) {
         path_ = name;
-        return h;
+        return true;
       }
       error_ = GetLastError();
-      if (error_ != ERROR_FILE_EXISTS) break;
-    }
-    return INVALID_HANDLE_VALUE;
+      return error_ != ERROR_FILE_EXISTS;
+    });
+    return h;
   }
 
   std::string path_;
