@@ -97,8 +97,9 @@ void AddImport(CLI::App* wave, Command& command) {
                   "A text file: a header line, # comments and several columns "
                   "are allowed")
       ->required();
-  sub->add_option("--column", o->options.column,
-                  "The column to take, from 1 (default the first that holds a number)")
+  sub->add_option(
+         "--column", o->options.column,
+         "The column to take, from 1 (default the first that holds a number, after a time column)")
       ->type_name("K")
       ->check(CLI::Range(1, 1000));
   sub->add_option("--separator", o->separator,

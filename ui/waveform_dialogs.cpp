@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <climits>
@@ -74,7 +75,11 @@ void WaveformDialog::Update() {
   data.values.assign(samples_.begin(), samples_.end());
   data.tableSize = tableSize_;
   plot_->SetData(std::move(data));
-  OkButton()->setEnabled(!samples_.empty());
+  // Return accepts only a list that can be taken.
+  const bool valid = !samples_.empty();
+  OkButton()->setEnabled(valid);
+  OkButton()->setDefault(valid);
+  OkButton()->setAutoDefault(valid);
 }
 
 void WaveformDialog::Watch(QSpinBox* field) {
@@ -155,6 +160,9 @@ ImportDialog::ImportDialog(int tableSize, QWidget* parent)
   file_->setObjectName(QStringLiteral("File"));
   Row(QStringLiteral("File"), "FileRow", fileRow);
   connect(file_, &QLineEdit::editingFinished, this, [this] { SetFile(file_->text()); });
+  // Return in the name field shows what the file gives; only Return on a list already shown
+  // there accepts it.
+  file_->installEventFilter(this);
   connect(browse, &QPushButton::clicked, this, [this] {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Import waveform"), file_->text());
@@ -162,7 +170,7 @@ ImportDialog::ImportDialog(int tableSize, QWidget* parent)
   });
 
   column_ = Row(QStringLiteral("Column"), "Column", IntField(0, 1000, 0));
-  column_->setSpecialValueText(QStringLiteral("first with a number"));
+  column_->setSpecialValueText(QStringLiteral("first with a number, not a time"));
   separator_ = new QComboBox;
   for (const auto& [name, separator] : kSeparators) separator_->addItem(QString::fromLatin1(name));
   Row(QStringLiteral("Separator"), "Separator", separator_);
@@ -176,8 +184,8 @@ ImportDialog::ImportDialog(int tableSize, QWidget* parent)
 }
 
 void ImportDialog::SetFile(const QString& path) {
-  const QString shown = file_->text();
-  if (shown != path) file_->setText(path);
+  if (file_->text() != path) file_->setText(path);
+  shownFile_ = path;
   try {
     text_ = ReadWaveformFile(QFile::encodeName(path).toStdString());
     fileError_.clear();
@@ -186,6 +194,17 @@ void ImportDialog::SetFile(const QString& path) {
     fileError_ = e.what();
   }
   Update();
+}
+
+bool ImportDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == file_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && file_->text() != shownFile_) {
+      SetFile(file_->text());
+      return true;
+    }
+  }
+  return WaveformDialog::eventFilter(watched, event);
 }
 
 std::vector<int> ImportDialog::Make() {

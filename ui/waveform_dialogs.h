@@ -88,9 +88,12 @@ class ImportDialog : public WaveformDialog {
 
  protected:
   std::vector<int> Make() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLineEdit* file_;
+  // The name whose file was read last.
+  QString shownFile_;
   QSpinBox* column_;
   QComboBox* separator_;
   QCheckBox* scale_;

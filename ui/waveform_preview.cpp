@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/waveform_preview.h"
 
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -51,6 +52,9 @@ WaveformPreview::WaveformPreview(const TForm1& form, QWidget* parent)
   resize(640, 360);
   timer_.setInterval(kRefreshMs);
   connect(&timer_, &QTimer::timeout, this, &WaveformPreview::Refresh);
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+    connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 WaveformPreview* WaveformPreview::Of(QWidget* window) {

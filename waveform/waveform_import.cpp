@@ -2,6 +2,7 @@
 #include "waveform/waveform_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -85,6 +86,28 @@ std::optional<double> Number(std::string field, bool decimalComma) {
   return value;
 }
 
+// Whether a column's header names time: "time", "t", "s", "sec" or "seconds" in any case, a
+// unit in brackets after it allowed ("Time [s]").
+bool NamesTime(std::string name) {
+  name = Trimmed(name.substr(0, name.find_first_of("([")));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  for (const char* word : {"time", "t", "s", "sec", "seconds"})
+    if (name == word) return true;
+  return false;
+}
+
+// Whether three or more values rise by one step each, to a thousandth of the step, as the
+// times or indices of samples do.
+bool RisesEvenly(const std::vector<double>& values) {
+  if (values.size() < 3) return false;
+  const double step = values[1] - values[0];
+  if (!(step > 0)) return false;
+  for (size_t i = 2; i < values.size(); ++i)
+    if (std::fabs(values[i] - values[i - 1] - step) > step * 1e-3) return false;
+  return true;
+}
+
 std::string Quoted(const std::string& text) {
   constexpr size_t kShown = 40;
   return "\"" + (text.size() > kShown ? text.substr(0, kShown) + "..." : text) + "\"";
@@ -125,37 +148,58 @@ std::vector<int> ImportWaveform(const std::string& text, const ImportOptions& op
 
   // A first line without any number is a header.
   auto first = lines.begin();
+  std::vector<std::string> header;
   if (first != lines.end()) {
-    const auto fields = Fields(first->text, separator);
+    auto fields = Fields(first->text, separator);
     if (std::none_of(fields.begin(), fields.end(), [&](auto& f) { return numberIn(f); })) {
       if (lines.size() == 1)
         throw EWaveformError("No value can be read: line " + std::to_string(first->number) +
                              " holds no number: " + Quoted(first->text));
+      header = std::move(fields);
       ++first;
     }
   }
   if (first == lines.end())
     throw EWaveformError("No value can be read: the text holds no line with a value");
 
+  // The numbers of a column from the first line of values up to the first line that holds
+  // none there; that line is stop.
+  auto valuesOf = [&](size_t column, std::vector<Line>::iterator& stop) {
+    std::vector<double> values;
+    for (stop = first; stop != lines.end(); ++stop) {
+      const auto fields = Fields(stop->text, separator);
+      const auto value = column < fields.size() ? numberIn(fields[column]) : std::nullopt;
+      if (!value) break;
+      values.push_back(*value);
+    }
+    return values;
+  };
+
   size_t column = options.column > 0 ? options.column - 1 : 0;
   if (options.column == 0) {
     const auto fields = Fields(first->text, separator);
-    column = std::find_if(fields.begin(), fields.end(), [&](auto& f) { return numberIn(f); }) -
-             fields.begin();
+    auto numeric = [&](size_t from) {
+      return static_cast<size_t>(
+          std::find_if(fields.begin() + from, fields.end(), [&](auto& f) { return numberIn(f); }) -
+          fields.begin());
+    };
+    column = numeric(0);
     if (column == fields.size())
       throw EWaveformError("Line " + std::to_string(first->number) +
                            " cannot be read: " + Quoted(first->text) + " holds no number");
+    // A time or index column beside the data is not what a user means to take.
+    std::vector<Line>::iterator stop;
+    const size_t next = numeric(column + 1);
+    if (next < fields.size() && ((column < header.size() && NamesTime(header[column])) ||
+                                 RisesEvenly(valuesOf(column, stop))))
+      column = next;
   }
-  std::vector<double> values;
-  for (auto line = first; line != lines.end(); ++line) {
-    const auto fields = Fields(line->text, separator);
-    const auto value = column < fields.size() ? numberIn(fields[column]) : std::nullopt;
-    if (!value)
-      throw EWaveformError("Line " + std::to_string(line->number) +
-                           " cannot be read: " + Quoted(line->text) + " has no number in column " +
-                           std::to_string(column + 1));
-    values.push_back(*value);
-  }
+  std::vector<Line>::iterator stop;
+  std::vector<double> values = valuesOf(column, stop);
+  if (stop != lines.end())
+    throw EWaveformError("Line " + std::to_string(stop->number) +
+                         " cannot be read: " + Quoted(stop->text) + " has no number in column " +
+                         std::to_string(column + 1));
 
   // How values map onto 0..4095, decided on the values as read.
   double from = 0, to = kMaxSampleValue;

@@ -9,7 +9,9 @@ namespace korvane {
 
 struct ImportOptions {
   // The column to take, counted from 1; 0 takes the first column that holds a number in
-  // the first line of values.
+  // the first line of values, or the next such column when that first one holds times or
+  // indices (its header is "time", "t", "s", "sec" or "seconds", or its values rise by one
+  // even step).
   int column = 0;
   // The values that become 0 and 4095 (for example -1 and 1); without it, whole values
   // within 0..4095 stay as they are and any others are scaled from their lowest to their

@@ -75,8 +75,11 @@ TEST_F(CliWaveTest, ImportReadsASpreadsheetsFileOrNamesTheLineItCannotRead) {
       Cli({"wave", "import", scope, "--column", "2", "--from", "-1", "--to", "1"});
   EXPECT_EQ(mapped.exitCode, 0) << mapped.err;
   EXPECT_EQ(mapped.out, "0\r\n1024\r\n3071\r\n4095\r\n");
+  // By default the time column gives way to the values beside it.
   const ProgramResult resampled = Cli({"wave", "import", scope, "--items", "2"});
-  EXPECT_EQ(resampled.out, "0\r\n2\r\n") << resampled.err;  // the first column, kept
+  EXPECT_EQ(resampled.out, "0\r\n3071\r\n") << resampled.err;
+  const ProgramResult times = Cli({"wave", "import", scope, "--column", "1", "--items", "2"});
+  EXPECT_EQ(times.out, "0\r\n2\r\n") << times.err;  // whole values, kept
 
   const ProgramResult blanks =
       Cli({"wave", "import", File("blanks.txt", "0,5\n1,5\n"), "--separator", "blank"});

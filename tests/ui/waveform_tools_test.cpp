@@ -106,9 +106,11 @@ TEST_F(WaveformToolsTest, CancelChangesNothingAndAFormulaErrorKeepsOkOff) {
     EXPECT_EQ(generate.Message()->text(),
               "Formula error at character 3 of \"2*y\": Unexpected token \"y\"");
     EXPECT_FALSE(generate.OkButton()->isEnabled());
+    EXPECT_FALSE(generate.OkButton()->isDefault());
     Field<QLineEdit>(dialog, "Formula")->setText("i");
     EXPECT_EQ(generate.Message()->text(), "128 values");
     EXPECT_TRUE(generate.OkButton()->isEnabled());
+    EXPECT_TRUE(generate.OkButton()->isDefault());
     dialog.reject();
   });
   EXPECT_EQ(form->M_Waveform.Text(), design);
@@ -131,7 +133,10 @@ TEST_F(WaveformToolsTest, ImportReadsAFileWithColumnAndRange) {
         << import.Message()->text().toStdString();
     EXPECT_FALSE(import.OkButton()->isEnabled());
     static_cast<ImportDialog&>(dialog).SetFile(path);
-    EXPECT_EQ(import.Samples(), (std::vector<int>{0, 1, 2}));  // the first column
+    // By default the time column gives way to the values beside it.
+    EXPECT_EQ(import.Samples(), (std::vector<int>{0, 2048, 4095}));
+    Field<QSpinBox>(dialog, "Column")->setValue(1);
+    EXPECT_EQ(import.Samples(), (std::vector<int>{0, 1, 2}));
     Field<QSpinBox>(dialog, "Column")->setValue(2);
     EXPECT_EQ(import.Samples(), (std::vector<int>{0, 2048, 4095}));
     Field<QCheckBox>(dialog, "Scale")->setChecked(true);
@@ -146,6 +151,48 @@ TEST_F(WaveformToolsTest, ImportReadsAFileWithColumnAndRange) {
   });
   EXPECT_EQ(form->M_Waveform.Text(), "1024\r\n1536\r\n2048\r\n2559\r\n3071\r\n2048\r\n");
   EXPECT_EQ(form->ED_Status.Text(), kUnchecked);
+}
+
+TEST_F(WaveformToolsTest, ReturnInTheImportsNameFieldShowsTheFileBeforeItAccepts) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("list.csv");
+  std::ofstream(path.toStdString()) << "7\r\n9\r\n";
+  bool acceptedAtOnce = true;
+  ChooseFromMemoMenu(Memo(), "Import...", [&](QDialog& dialog) {
+    auto& import = static_cast<WaveformDialog&>(dialog);
+    auto* file = Field<QLineEdit>(dialog, "File");
+    file->setFocus();
+    // A name that gives no list: Return neither accepts nor offers a default button.
+    QTest::keyClicks(file, dir.filePath("missing.csv"));
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(import.Message()->text().startsWith("Cannot open file"));
+    EXPECT_FALSE(import.OkButton()->isDefault());
+    QTest::keyClick(file, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    // A good name: the first Return shows its list, the second takes it.
+    file->clear();
+    QTest::keyClicks(file, path);
+    QTest::keyClick(file, Qt::Key_Return);
+    acceptedAtOnce = !dialog.isVisible();
+    EXPECT_EQ(import.Samples(), (std::vector<int>{7, 9}));
+    EXPECT_TRUE(import.OkButton()->isDefault());
+    QTest::keyClick(file, Qt::Key_Return);
+    if (dialog.isVisible()) dialog.reject();
+  });
+  EXPECT_FALSE(acceptedAtOnce);
+  EXPECT_EQ(form->M_Waveform.Text(), "7\r\n9\r\n");
+}
+
+TEST_F(WaveformToolsTest, ThePreviewClosesOnEscapeAndOnCtrlW) {
+  for (const QKeyCombination keys :
+       {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+    WaveformPreview* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, keys.key(), keys.keyboardModifiers());
+    EXPECT_FALSE(preview->isVisible()) << keys.toCombined();
+  }
 }
 
 // Whether the image has the colour within two pixels of the place.

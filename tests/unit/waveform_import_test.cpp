@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"header_and_comments",
                    "# exported\r\ntime;value\r\n# more\r\n0;7\r\n1;9\r\n",
                    {},
-                   {0, 1}},
+                   {7, 9}},
         ImportCase{"column_choice", "time;value\r\n0;7\r\n1;9\r\n", Column(2), {7, 9}},
         ImportCase{"first_numeric_column", "a;5\nb;6\n", {}, {5, 6}},
         ImportCase{
@@ -87,6 +87,28 @@ INSTANTIATE_TEST_SUITE_P(
                      return o;
                    }(),
                    {0, 2048, 4095, 2048}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a column given, a first column of times or indices gives way to the next one with a
+// number; any other first column with a number is taken.
+INSTANTIATE_TEST_SUITE_P(
+    GuessedColumns, ImportValues,
+    testing::Values(
+        ImportCase{"time_header_scope", "Time;CH1;CH2\n0;10;20\n0.5;11;21\n", {}, {10, 11}},
+        ImportCase{"t_header", "t,v\n7,1\n3,2\n", {}, {1, 2}},
+        ImportCase{"s_header_tabs", "S\tvalue\n9\t1\n2\t2\n", {}, {1, 2}},
+        ImportCase{"sec_header", "sec;x\n5;3\n1;4\n", {}, {3, 4}},
+        ImportCase{"seconds_header", "Seconds;x\n5;3\n1;4\n", {}, {3, 4}},
+        ImportCase{"time_with_unit", "Time [ms];x\n5;3\n1;4\n", {}, {3, 4}},
+        ImportCase{"time_later_column", "x;time\n5;3\n1;4\n", {}, {5, 1}},
+        ImportCase{"time_header_one_number", "time;note\n5;a\n1;b\n", {}, {5, 1}},
+        ImportCase{"index_column", "0;100\n1;300\n2;200\n", {}, {100, 300, 200}},
+        ImportCase{"time_column_rounded", "0.0001;1\n0.0002;2\n0.00030001;3\n", {}, {1, 2, 3}},
+        ImportCase{"uneven_first_column", "5;100\n3;300\n9;200\n", {}, {5, 3, 9}},
+        ImportCase{"falling_first_column", "3;100\n2;300\n1;200\n", {}, {3, 2, 1}},
+        ImportCase{"two_lines_kept", "0;100\n1;300\n", {}, {0, 1}},
+        ImportCase{"even_single_column", "0\n1\n2\n", {}, {0, 1, 2}},
+        ImportCase{"given_column_kept", "Time;CH1\n0;10\n1;11\n", Column(1), {0, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ImportError {
