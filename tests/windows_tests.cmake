@@ -44,6 +44,7 @@ set(KORVANE_WINDOWS_TESTS
   unit/start_up_test.cpp
   unit/waveform_check_test.cpp
   unit/waveform_upload_test.cpp
+  unit/window_layout_table_test.cpp
   unit/window_model_test.cpp
   windows/com_port_win32_test.cpp
   windows/waveform_file_win32_test.cpp)

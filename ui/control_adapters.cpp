@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/window_layout.h"
 #include "ui/latin1.h"
 #include "ui/observe.h"
 #include "ui/row_height_delegate.h"
@@ -214,7 +215,8 @@ QStatusBar* MakeStatusBar(TStatusBar& bar, QWidget* parent) {
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   std::array<QLabel*, 3> labels{};
-  const int widths[] = {150, 200, 0};  // the last panel takes the rest
+  const int widths[] = {kStatusPanelWidths[0], kStatusPanelWidths[1],
+                        0};  // the last takes the rest
   for (size_t i = 0; i < labels.size(); ++i) {
     labels[i] = new QLabel(panels);
     labels[i]->setObjectName(QStringLiteral("%1_Panel%2").arg(bar.Name().c_str()).arg(i + 1));

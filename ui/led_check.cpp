@@ -3,13 +3,14 @@
 
 #include <QPainter>
 
+#include "app/window_layout.h"
 #include "ui/fonts.h"
 
 namespace korvane {
 
 LedCheck::LedCheck(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
-  setFont(ArialFont(11));
+  setFont(ArialFont(kSmallFontPixels));
   setAutoFillBackground(true);
 }
 

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "app/main_form.h"
+#include "app/window_layout.h"
 
 namespace korvane {
 
@@ -14,9 +15,9 @@ class MainWindow : public QMainWindow {
  public:
   explicit MainWindow(TForm1& form);
 
-  static constexpr int kClientWidth = 545;
-  static constexpr int kClientHeight = 375;
-  static constexpr int kStatusBarHeight = 23;
+  static constexpr int kClientWidth = korvane::kClientWidth;
+  static constexpr int kClientHeight = korvane::kClientHeight;
+  static constexpr int kStatusBarHeight = korvane::kStatusBarHeight;
 
   QScrollArea* Scroller() const { return scroller_; }
 
