@@ -193,7 +193,9 @@ void ReadHolders(const SystemRoot& system, const std::string& path, const struct
       ReadUucpLock(roots, report.virtualBoard ? report.target : report.device);
   if (!lock) return;
   const std::string shown = lock->path.substr(system.root.size());
-  if (!lock->live) {
+  if (lock->directory) {
+    report.blockingLock = shown;
+  } else if (!lock->live) {
     report.staleLock = shown;
   } else if (std::none_of(report.holders.begin(), report.holders.end(),
                           [&](const PortHolder& h) { return h.pid == lock->pid; })) {
@@ -276,6 +278,11 @@ std::vector<std::string> Advice(const PortReport& report) {
                        ", then log out and in again");
     }
   }
+  if (!report.blockingLock.empty())
+    advice.push_back(
+        "a folder stands where its lock file belongs and keeps every program "
+        "out: remove it (sudo rmdir " +
+        report.blockingLock + ")");
   for (const PortHolder& holder : report.holders)
     advice.push_back("process " + std::to_string(holder.pid) + " (" + holder.name + ") " +
                      holder.how + "; end it or close the port there");

@@ -54,7 +54,8 @@ struct PortReport {
   std::string byId;  // its name in /dev/serial/by-id, if it has one
   PortAccess access;
   std::vector<PortHolder> holders;
-  std::string staleLock;  // a lock file left by a process that has ended
+  std::string staleLock;     // a lock file left by a process that has ended, or naming none
+  std::string blockingLock;  // a folder where the lock file belongs, which keeps all out
 };
 
 PortReport ExaminePort(const SystemRoot& system, const std::string& name,

@@ -51,7 +51,8 @@ void PrintTable(const std::vector<PortReport>& reports, bool modemManager) {
     std::vector<std::string> notes;
     if (!r.byId.empty()) notes.push_back("also " + r.byId);
     if (!r.staleLock.empty())
-      notes.push_back("stale lock " + r.staleLock + " of a process that has ended");
+      notes.push_back("stale lock " + r.staleLock +
+                      " of a process that has ended or of none; the next open takes it over");
     // A missing device is the usual state of a port name; only a present one gets advice.
     if (r.exists)
       for (const std::string& advice : Advice(r)) notes.push_back(advice);

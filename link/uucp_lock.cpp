@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "app/posix_io.h"
 
@@ -31,29 +32,42 @@ bool ProcessRuns(const SystemRoots& roots, pid_t pid) {
 
 namespace {
 
-// The process number a lock file names: nothing when there is no such file, 0 when it
-// names none that can be read.
-std::optional<pid_t> LockPid(const std::string& path) {
+// What the file at path holds: nothing when there is no such file, pid 0 when it names no
+// process that can be read.
+std::optional<UucpLockState> ReadLockFile(const std::string& path) {
+  UucpLockState state;
+  state.path = path;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    state.live = true;  // cannot be looked at: honoured
+    return state;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    state.directory = true;
+    return state;
+  }
+  // A link, FIFO or socket in the lock's place is no lock.
+  if (!S_ISREG(info.st_mode)) return state;
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? std::nullopt : std::optional<pid_t>(0);
   char text[64] = {};
-  const ssize_t n = RetryInterrupted([&] { return read(fd, text, sizeof text - 1); });
-  close(fd);
+  const ssize_t n = fd < 0 ? -1 : RetryInterrupted([&] { return read(fd, text, sizeof text - 1); });
+  if (fd >= 0) close(fd);
   // The number in decimal, blanks around it; other programs add lines after it.
   const long pid = n > 0 ? std::strtol(text, nullptr, 10) : 0;
-  return pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+  state.pid = pid > 0 && pid <= 0x7fffffff ? static_cast<pid_t>(pid) : 0;
+  // One this user may not read is honoured; so is one that names no process while another
+  // program may still be writing it.
+  state.live =
+      state.pid == 0 && (n < 0 || std::time(nullptr) - info.st_mtime <= kUucpLockWriteGraceSeconds);
+  return state;
 }
 
 }  // namespace
 
 std::optional<UucpLockState> ReadUucpLock(const SystemRoots& roots, const std::string& devicePath) {
-  UucpLockState state;
-  state.path = UucpLockPath(roots, devicePath);
-  const std::optional<pid_t> pid = LockPid(state.path);
-  if (!pid) return std::nullopt;
-  state.pid = *pid;
-  // A lock that names no process may be one being written: honoured.
-  state.live = state.pid == 0 || ProcessRuns(roots, state.pid);
+  std::optional<UucpLockState> state = ReadLockFile(UucpLockPath(roots, devicePath));
+  if (state && state->pid != 0) state->live = ProcessRuns(roots, state->pid);
   return state;
 }
 
@@ -63,7 +77,7 @@ bool UucpLock::Take(const SystemRoots& roots, const std::string& devicePath) {
   const std::string temporary = roots.lock + "/LTMP." + std::to_string(getpid());
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (const auto held = ReadUucpLock(roots, devicePath)) {
-      if (held->live) return false;
+      if (held->live || held->directory) return false;
       // A stale lock that is not ours to remove keeps nothing out.
       if (unlink(path.c_str()) != 0 && errno != ENOENT) return true;
     }
@@ -93,7 +107,8 @@ bool UucpLock::Take(const SystemRoots& roots, const std::string& devicePath) {
 void UucpLock::Release() {
   if (path_.empty()) return;
   // Only while it is still ours: a forked child that ends must not remove its parent's lock.
-  if (LockPid(path_) == getpid()) unlink(path_.c_str());
+  const std::optional<UucpLockState> held = ReadLockFile(path_);
+  if (held && held->pid == getpid()) unlink(path_.c_str());
   path_.clear();
 }
 

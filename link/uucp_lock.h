@@ -17,9 +17,16 @@ std::string UucpLockPath(const SystemRoots& roots, const std::string& devicePath
 
 struct UucpLockState {
   std::string path;
-  pid_t pid = 0;      // 0 when the file names no process number
-  bool live = false;  // names a process that runs, or names none that can be read
+  pid_t pid = 0;  // 0 when the file names no process number
+  // Names a process that runs, or cannot be read, or names none but may still be being
+  // written (it changed within kUucpLockWriteGraceSeconds).
+  bool live = false;
+  bool directory = false;  // a folder in the lock's place: no lock, but nothing can replace it
 };
+
+// How long a lock file that names no process may still be one that another program is
+// writing; after that it is stale (empty, garbage) and may be taken over.
+inline constexpr int kUucpLockWriteGraceSeconds = 1;
 
 // The lock file for the device, when there is one.
 std::optional<UucpLockState> ReadUucpLock(const SystemRoots& roots, const std::string& devicePath);
@@ -36,9 +43,10 @@ class UucpLock {
   UucpLock(const UucpLock&) = delete;
   UucpLock& operator=(const UucpLock&) = delete;
 
-  // False when a live process holds the lock. A stale lock, one whose process has gone, is
-  // removed first. Where no lock can be written (a lock folder that is missing or not ours
-  // to write), the device is taken without one.
+  // False when a live process holds the lock, or when a folder stands in its place. A stale
+  // lock, one whose process has gone or that names no process, is removed first. Where no lock can
+  // be written (a lock folder that is missing or not ours to write), the device is taken without
+  // one.
   bool Take(const SystemRoots& roots, const std::string& devicePath);
   void Release();
 

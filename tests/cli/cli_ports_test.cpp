@@ -84,6 +84,9 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
   system.Device("/dev/ttyACM4", 0666);
   system.Process(778, "cu");
   system.Write("/run/lock/LCK..ttyACM4", "       778\n");
+  // A folder where the lock file belongs, which no open can take over.
+  system.Device("/dev/ttyACM5", 0666);
+  fs::create_directories(system.Root() + "/run/lock/LCK..ttyACM5");
 
   const ProgramResult json = Cli({"ports", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
@@ -126,6 +129,9 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
   EXPECT_TRUE(ports[3]["advice"].empty());
   EXPECT_EQ(ports[4]["holders"], nlohmann::json::parse(R"([{"pid": 778, "name": "cu",
             "how": "holds its lock file /run/lock/LCK..ttyACM4"}])"));
+  EXPECT_EQ(ports[5]["advice"],
+            nlohmann::json::array({"a folder stands where its lock file belongs and keeps every "
+                                   "program out: remove it (sudo rmdir /run/lock/LCK..ttyACM5)"}));
   EXPECT_TRUE(usb["holders"].empty());
 
   EXPECT_TRUE(report["modem_manager"]["running"]);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +66,11 @@ class PortHolders : public ::testing::Test {
 
   std::string LockFile() { return UucpLockPath(port.Roots, peer.SlavePath()); }
   void WriteLock(const std::string& text) { std::ofstream(LockFile()) << text; }
+  // Dates the file back, past the time a lock may take to be written.
+  static void Age(const std::string& file) {
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
 
   HeadlessServices app;
   PtyPeer peer;
@@ -157,25 +163,52 @@ TEST_F(PortHolders, AnExclusiveModeLeftByAKilledProgram) {
   EXPECT_EQ(OpenError(), geteuid() == 0 ? "" : kHeld);
 }
 
-TEST_F(PortHolders, AUucpLockOfALiveProcessKeepsThePortAndAStaleOneIsRemoved) {
+TEST_F(PortHolders, AUucpLockOfALiveProcessKeepsThePortAndAStaleOneIsTakenOver) {
   OtherProcess locker([] { return true; });
   const std::string pid = std::to_string(locker.Pid());
-  const std::pair<std::string, const char*> live[] = {
-      {"      " + pid + "\n", "the ten-column form"},
-      {pid + "\nsome-program\nsome-host\n", "a number and more lines"},
-      {"", "a lock being written"},
+  char own[16];
+  std::snprintf(own, sizeof own, "%10d\n", static_cast<int>(getpid()));
+  struct Case {
+    std::string text;
+    bool old;  // last written well before the open
+    bool held;
+    const char* what;
   };
-  for (const auto& [text, what] : live) {
-    WriteLock(text);
-    EXPECT_EQ(OpenError(), kHeld) << what;
-    EXPECT_EQ(ReadFile(LockFile()), text) << what;
+  const Case cases[] = {
+      {"      " + pid + "\n", true, true, "the ten-column form"},
+      {pid + "\nsome-program\nsome-host\n", true, true, "a number and more lines"},
+      {"", false, true, "an empty lock being written"},
+      {"", true, false, "an empty lock left behind"},
+      {"garbage\n", true, false, "garbage"},
+      {"-1\n", true, false, "no process number"},
+  };
+  for (const Case& c : cases) {
+    WriteLock(c.text);
+    if (c.old) Age(LockFile());
+    EXPECT_EQ(OpenError(), c.held ? kHeld : "") << c.what;
+    EXPECT_EQ(ReadFile(LockFile()), c.held ? c.text : own) << c.what;
+    port.Close();
   }
   WriteLock("      " + pid + "\n");
   locker.End();
   EXPECT_EQ(OpenError(), "") << "its process has gone";
-  char own[16];
-  std::snprintf(own, sizeof own, "%10d\n", static_cast<int>(getpid()));
   EXPECT_EQ(ReadFile(LockFile()), own);
+}
+
+TEST_F(PortHolders, AFolderInTheUucpLocksPlaceKeepsThePortAndStays) {
+  ASSERT_TRUE(fs::create_directory(LockFile()));
+  Age(LockFile());
+  EXPECT_EQ(OpenError(), kHeld);
+  const std::optional<UucpLockState> lock = ReadUucpLock(port.Roots, path);
+  ASSERT_TRUE(lock.has_value());
+  EXPECT_TRUE(lock->directory);
+  EXPECT_EQ(lock->path, LockFile());
+  EXPECT_TRUE(fs::is_directory(LockFile()));
+  // Nor is any other thing in its place a lock: it goes.
+  fs::remove(LockFile());
+  ASSERT_EQ(mkfifo(LockFile().c_str(), 0644), 0);
+  EXPECT_EQ(OpenError(), "") << "a FIFO";
+  EXPECT_TRUE(fs::is_regular_file(LockFile()));
 }
 
 TEST_F(PortHolders, TheOpenPortHoldsItsUucpLockUntilTheClose) {
