@@ -14,8 +14,10 @@ korvane_add_tests(ui LINK korvane_ui_test_support TESTS
 # The window against the simulated board.
 korvane_add_tests(ui NEEDS_SIM LINK korvane_ui_test_support TESTS window_e2e_test)
 # The built program as a user starts it.
-korvane_add_tests(ui DEPENDS korvane TESTS program_signals_test)
-target_compile_definitions(program_signals_test PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
+korvane_add_tests(ui DEPENDS korvane TESTS program_signals_test no_display_test)
+foreach(test program_signals_test no_display_test)
+  target_compile_definitions(${test} PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
+endforeach()
 
 # The waveform tools give the lists that korvane-cli prints.
 korvane_add_tests(ui LINK korvane_ui_test_support DEPENDS korvane-cli TESTS waveform_tools_test)

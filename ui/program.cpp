@@ -7,6 +7,7 @@
 #include "app/main_form.h"
 #include "app/release.h"
 #include "ui/app_icon.h"
+#include "ui/display_guard.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
 
@@ -17,8 +18,8 @@ int RunProgram(int argc, char** argv) {
   // options (-qwindowtitle, -style, ...) changes the window. The core's decimal conversions
   // do not depend on the C locale that Qt sets from the user.
   int name = std::min(argc, 1);
-  QApplication app(name, argv);
-  app.setWindowIcon(AppIcon());
+  const std::unique_ptr<QApplication> app = MakeApplication(name, argv);
+  app->setWindowIcon(AppIcon());
   // Lets the desktop match the window to its desktop entry and icon.
   QGuiApplication::setDesktopFileName(QLatin1String(kAppId));
   QtServices services;
@@ -28,7 +29,7 @@ int RunProgram(int argc, char** argv) {
   window.show();
   // Closing during a pacing pause lets that handler run to its end first: exec() returns
   // only when the stack has unwound back to it. Then the window goes before the form.
-  return app.exec();
+  return app->exec();
 }
 
 }  // namespace korvane
