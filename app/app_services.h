@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/task_poster.h"
+
 namespace korvane {
 
 enum class FileDialogKind { Open, Save };
@@ -24,10 +26,8 @@ struct FileDialogRequest {
 
 // What the logic needs of the application around the window. Every call except
 // ExecutablePath and PostToUiThread processes pending events, so handlers can run inside it.
-class AppServices {
+class AppServices : public TaskPoster {
  public:
-  virtual ~AppServices() = default;
-
   // Handles every pending event, then returns at once; never waits for one to come.
   virtual void ProcessMessages() = 0;
   // Modal box with one OK button and no icon.
@@ -38,9 +38,6 @@ class AppServices {
   virtual std::optional<std::string> RunFileDialog(const FileDialogRequest& request) = 0;
   // Full path of the program's executable.
   virtual std::string ExecutablePath() = 0;
-  // Thread-safe: runs the task on the user-interface thread in a later pass of event
-  // processing (also inside modal loops).
-  virtual void PostToUiThread(std::function<void()> task) = 0;
 };
 
 }  // namespace korvane

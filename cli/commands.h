@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "cli/board_link.h"
-#include "cli/event_loop.h"
+#include "session/board_link.h"
+#include "session/event_loop.h"
 
 namespace korvane::cli {
 

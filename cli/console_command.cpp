@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
+#include "session/exit_codes.h"
 
 namespace korvane::cli {
 

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
-#include "cli/port_doctor.h"
+#include "session/exit_codes.h"
+#include "session/port_doctor.h"
 
 namespace korvane::cli {
 

@@ -9,8 +9,8 @@
 #include "app/system_error.h"
 #include "app/win32_text.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
 #include "link/com_names.h"
+#include "session/exit_codes.h"
 
 namespace korvane::cli {
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "session/exit_codes.h"
 
 namespace korvane::cli {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "session/exit_codes.h"
 #include "settings/setting_rules.h"
 
 namespace korvane::cli {

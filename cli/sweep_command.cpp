@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "app/decimal_number.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
 #include "link/protocol.h"
+#include "session/exit_codes.h"
+#include "session/sweep_points.h"
 #include "settings/frequency_range.h"
 
 namespace korvane::cli {
@@ -25,9 +25,6 @@ struct SweepOptions {
   bool log = false;
 };
 
-// The most points one pass takes, by --steps or by --step.
-constexpr long kMostPoints = 1000000;
-
 // A bound read as the window reads its sweep bounds, limited to the board's range.
 double Bound(const char* name, const std::string& text) {
   const std::optional<double> value = ReadFrequency(text);
@@ -40,24 +37,11 @@ double Bound(const char* name, const std::string& text) {
 std::vector<double> Points(const SweepOptions& options) {
   const long double from = Bound("FROM", options.from);
   const long double to = Bound("TO", options.to);
-  std::vector<double> points;
-  if (options.steps > 0) {
-    const long last = options.steps - 1;
-    for (long i = 0; i <= last; ++i) {
-      const long double t = static_cast<long double>(i) / last;
-      const long double f = options.log ? from * std::pow(to / from, t) : from + (to - from) * t;
-      points.push_back(static_cast<double>(i == last ? to : f));
-    }
-    return points;
-  }
-  // Points HZ apart from FROM towards TO; TO itself only where a point lands on it.
-  const long double hz = to >= from ? options.step : -options.step;
-  const long double span = std::fabs(to - from) / options.step + 1e-9;
-  if (span >= kMostPoints)
+  if (options.steps > 0) return SweepPointsByCount(from, to, options.steps, options.log);
+  std::vector<double> points = SweepPointsBySpacing(from, to, options.step);
+  if (points.empty())
     throw Failure(kUsage, "--step " + NumberText(options.step) + " gives more than " +
-                              std::to_string(kMostPoints) + " points; take a larger step");
-  const long count = static_cast<long>(std::floor(span));
-  for (long i = 0; i <= count; ++i) points.push_back(static_cast<double>(from + hz * i));
+                              std::to_string(kMostSweepPoints) + " points; take a larger step");
   return points;
 }
 
@@ -101,7 +85,7 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   CLI::Option* steps =
       sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
           ->type_name("N")
-          ->check(CLI::Range(2L, kMostPoints).description(""));
+          ->check(CLI::Range(2L, kMostSweepPoints).description(""));
   CLI::Option* step = sub->add_option("--step", options->step,
                                       "Points HZ apart, from FROM "
                                       "towards TO")

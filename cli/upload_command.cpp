@@ -3,9 +3,9 @@
 
 #include "app/errors.h"
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
+#include "session/exit_codes.h"
 #include "waveform/upload_sequence.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_lines.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "cli/commands.h"
-#include "cli/exit_codes.h"
+#include "session/exit_codes.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_file.h"
 #include "waveform/waveform_import.h"

@@ -70,7 +70,7 @@ struct TComPortN::Impl {
     link->changed.notify_all();
   }
 
-  static void Watch(std::shared_ptr<Link> link, SerialDevice* device, AppServices* app) {
+  static void Watch(std::shared_ptr<Link> link, SerialDevice* device, TaskPoster* poster) {
     for (;;) {
       const SerialDevice::Wake wake = device->WaitForInput();
       if (wake == SerialDevice::Wake::Stopped) break;
@@ -82,7 +82,7 @@ struct TComPortN::Impl {
       if (link->stop) break;
       link->event = Link::Event::Posted;
       lock.unlock();
-      app->PostToUiThread([link] { Deliver(link); });
+      poster->PostToUiThread([link] { Deliver(link); });
       lock.lock();
       link->changed.wait(lock, [&] { return link->stop || link->event == Link::Event::None; });
       if (link->stop || link->handlerFailed) break;
@@ -115,7 +115,7 @@ struct TComPortN::Impl {
   }
 };
 
-TComPortN::TComPortN(AppServices& app) : app_(app), impl_(std::make_unique<Impl>()) {}
+TComPortN::TComPortN(TaskPoster& poster) : poster_(poster), impl_(std::make_unique<Impl>()) {}
 
 TComPortN::~TComPortN() {
   // The window is being torn down: a waiting event must not run against its controls.
@@ -138,7 +138,7 @@ void TComPortN::Open() {
   auto link = std::make_shared<Link>();
   link->port = this;
   try {
-    impl_->watcher = std::thread(&Impl::Watch, link, device.get(), &app_);
+    impl_->watcher = std::thread(&Impl::Watch, link, device.get(), &poster_);
   } catch (const std::system_error& e) {
     FailPort(kOpenFailed, e.code().value());
   }

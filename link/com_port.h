@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "app/app_services.h"
 #include "app/controls.h"
+#include "app/task_poster.h"
 #include "link/com_names.h"
 #include "link/port_holders.h"
 
@@ -21,7 +21,7 @@ namespace korvane {
 // returned. Every failure throws EComPort.
 class TComPortN : public TObject {
  public:
-  explicit TComPortN(AppServices& app);
+  explicit TComPortN(TaskPoster& poster);
   ~TComPortN() override;
 
   // The name of the device; stored only while closed.
@@ -59,7 +59,7 @@ class TComPortN : public TObject {
 
  private:
   struct Impl;
-  AppServices& app_;
+  TaskPoster& poster_;
   std::string port_ = "COM1";
   long opens_ = 0;
   std::unique_ptr<Impl> impl_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvane::cli {
+namespace korvane {
 
 // Where the doctor reads the system: the folder that stands for "/", empty for the real
 // system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
@@ -73,4 +73,4 @@ std::string ModemManagerHint(const std::optional<UsbDevice>& usb);
 // error, and what to do: one line, as the doctor sees it.
 std::string OpenFailureReason(const std::string& port, const std::string& device, int error);
 
-}  // namespace korvane::cli
+}  // namespace korvane

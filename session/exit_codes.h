@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace korvane::cli {
+namespace korvane {
 
 // What korvane-cli's exit status says; the man page lists the same.
 enum ExitCode : int {
@@ -39,4 +39,4 @@ class Failure : public std::runtime_error {
   ExitCode code_;
 };
 
-}  // namespace korvane::cli
+}  // namespace korvane

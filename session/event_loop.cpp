@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "cli/event_loop.h"
+#include "session/event_loop.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -13,7 +12,7 @@
 
 #include "app/posix_io.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 namespace {
 
@@ -58,12 +57,6 @@ void EventLoop::ProcessMessages() {
   tasks_.RunPending();
 }
 
-std::string EventLoop::ExecutablePath() {
-  char path[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 void EventLoop::PostToUiThread(std::function<void()> task) {
   tasks_.Post(std::move(task));
   const char byte = 1;
@@ -99,4 +92,4 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
   }
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/port_doctor.h"
+#include "session/port_doctor.h"
 
 #include <dirent.h>
 #include <grp.h>
@@ -19,7 +19,7 @@
 #include "link/port_holders.h"
 #include "link/uucp_lock.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 namespace {
 
@@ -311,4 +311,4 @@ std::string OpenFailureReason(const std::string& port, const std::string& device
   return device + ": " + std::strerror(error);
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "cli/event_loop.h"
 #include "link/com_port.h"
+#include "session/event_loop.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 // The device a --port text names: COM1..COM20 through the program's mapping, anything else
 // taken as a device path.
@@ -49,4 +49,4 @@ class BoardLink {
   long linesSent_ = 0;
 };
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
-#include "cli/board_link.h"
+#include "session/board_link.h"
 
 #include "app/errors.h"
 #include "app/system_error.h"
-#include "cli/exit_codes.h"
-#include "cli/port_doctor.h"
 #include "link/com_names.h"
 #include "link/command_line.h"
 #include "link/reply_lines.h"
+#include "session/exit_codes.h"
+#include "session/port_doctor.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 std::string PortDevicePath(const std::string& port) {
   const std::string mapped = ComDevicePath(port);
@@ -76,4 +76,4 @@ void BoardLink::CheckPresent() const {
                                    "again");
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

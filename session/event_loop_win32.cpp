@@ -5,9 +5,9 @@
 #include <atomic>
 #include <stdexcept>
 
-#include "cli/event_loop.h"
+#include "session/event_loop.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 namespace {
 
@@ -59,12 +59,6 @@ void EventLoop::ProcessMessages() {
   tasks_.RunPending();
 }
 
-std::string EventLoop::ExecutablePath() {
-  char path[MAX_PATH * 4];
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  return n > 0 && n < sizeof path ? std::string(path, n) : std::string();
-}
-
 void EventLoop::PostToUiThread(std::function<void()> task) {
   tasks_.Post(std::move(task));
   SetEvent(wakeEvent);
@@ -101,4 +95,4 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
   }
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -6,30 +6,23 @@
 #include <optional>
 #include <string>
 
-#include "app/app_services.h"
+#include "app/task_poster.h"
 #include "app/task_queue.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 using Clock = std::chrono::steady_clock;
 
 // The program's one thread of events: what the serial port posts runs here, inside the
 // waits of the commands. Ctrl+C (SIGINT) and SIGTERM end every wait at once and are
 // remembered. The only place with the system's event and signal calls.
-class EventLoop : public AppServices {
+class EventLoop : public TaskPoster {
  public:
   EventLoop();
   ~EventLoop() override;
   EventLoop(const EventLoop&) = delete;
   EventLoop& operator=(const EventLoop&) = delete;
 
-  void ProcessMessages() override;
-  void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text, TextEncoding) override;
-  std::optional<std::string> RunFileDialog(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::string ExecutablePath() override;
   void PostToUiThread(std::function<void()> task) override;
 
   // Runs posted tasks as they come until the deadline, an interrupt, or done() holds
@@ -44,6 +37,8 @@ class EventLoop : public AppServices {
   bool Interrupted() const;
 
  private:
+  // Runs the tasks posted so far.
+  void ProcessMessages();
   // Runs posted tasks until the deadline, an interrupt or done(); true as soon as input
   // waits on descriptor fd (0, standard input; -1 for none).
   bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
@@ -51,4 +46,4 @@ class EventLoop : public AppServices {
   int wake_[2] = {-1, -1};  // POSIX: the pipe that PostToUiThread writes to
 };
 
-}  // namespace korvane::cli
+}  // namespace korvane

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "app/system_error.h"
-#include "cli/port_doctor.h"
+#include "session/port_doctor.h"
 
-namespace korvane::cli {
+namespace korvane {
 
 std::string OpenFailureReason(const std::string&, const std::string& device, int error) {
   switch (error) {
@@ -21,4 +21,4 @@ std::string OpenFailureReason(const std::string&, const std::string& device, int
   }
 }
 
-}  // namespace korvane::cli
+}  // namespace korvane
