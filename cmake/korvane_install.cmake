@@ -20,9 +20,12 @@ endfunction()
 
 # korvane_install_program(TARGET): installs the program TARGET and its manual page TARGET.1
 # (source TARGET.1.in beside the calling CMakeLists), and lists it among the programs that
-# the AppStream entry says the package provides.
+# the AppStream entry says the package provides. A Windows program goes into the install
+# folder itself, beside its read-me, and has no manual page.
 function(korvane_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  korvane_install_man_page(${target}.1)
+  if(NOT WIN32)
+    korvane_install_man_page(${target}.1)
+  endif()
   set_property(GLOBAL APPEND PROPERTY KORVANE_PROGRAMS ${target})
 endfunction()

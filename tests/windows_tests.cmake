@@ -15,10 +15,18 @@ if(NOT GTest_FOUND)
 endif()
 include(GoogleTest)
 
+# The 64-bit test programs start straight under wine's 64-bit loader: Debian's "wine" goes
+# through the 32-bit one where that is installed (the installer needs it), and a 32-bit
+# process refuses the 64-bit library preloaded below with a message of its own.
+find_program(KORVANE_WINE64 NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH
+  DOC "Wine's loader for 64-bit programs")
+if(NOT KORVANE_WINE64)
+  set(KORVANE_WINE64 wine)
+endif()
 if(KORVANE_LINUX_BUILD)
   # Wine's serial code needs the modem-line requests that a pseudo-terminal refuses.
   set(CMAKE_CROSSCOMPILING_EMULATOR env
-    LD_PRELOAD=${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so wine)
+    LD_PRELOAD=${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so ${KORVANE_WINE64})
 endif()
 
 add_library(korvane_test_support STATIC
@@ -60,7 +68,17 @@ endforeach()
 # korvane-cli.exe against korvane-sim, the Linux program, through a COM name of the prefix.
 if(KORVANE_LINUX_BUILD)
   add_test(NAME cli_under_wine
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cli_under_wine $<TARGET_FILE:korvane-cli>
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/cli_under_wine ${KORVANE_WINE64} $<TARGET_FILE:korvane-cli>
       ${KORVANE_LINUX_BUILD}/sim/korvane-sim ${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so)
   set_tests_properties(cli_under_wine PROPERTIES LABELS wine/cli_under_wine TIMEOUT 120)
+endif()
+
+# The installer that CPack makes from this build, in a fresh wine prefix of its own: a silent
+# install, the programs started, a silent uninstall, nothing left.
+if(KORVANE_LINUX_BUILD)
+  add_test(NAME installer_under_wine
+    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/installer_under_wine ${CMAKE_CPACK_COMMAND}
+      ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+  set_tests_properties(installer_under_wine PROPERTIES LABELS wine/installer_under_wine
+    TIMEOUT 180)
 endif()
