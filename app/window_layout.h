@@ -24,8 +24,9 @@ inline constexpr int kWindowLeft = 424;
 inline constexpr int kWindowTop = 313;
 inline constexpr int kStatusBarHeight = 23;
 inline constexpr std::array<int, 2> kStatusPanelWidths = {150, 200};
-// The page control, on the client area.
+// The page control, on the client area, and what a screen reader calls it.
 inline constexpr LayoutRect kPageControlPlace = {8, 8, 529, 337};
+inline constexpr const char* kPagesAccessibleName = "Pages";
 // Pixel heights of the window's font and of the small font (value ranges, the LED).
 inline constexpr int kFontPixels = 16;
 inline constexpr int kSmallFontPixels = 11;

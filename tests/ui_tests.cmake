@@ -36,6 +36,17 @@ add_test(NAME window_ignores_the_toolkits_options
 set_tests_properties(window_ignores_the_toolkits_options PROPERTIES LABELS ui/window_check
   TIMEOUT 120 RESOURCE_LOCK x_server)
 
+# A screen reader's view of the window over AT-SPI, on an X server and a D-Bus session of its
+# own; skipped where no accessibility bus can be had.
+add_test(NAME screen_reader_reads_the_window
+  COMMAND sh -c [[command -v dbus-run-session >/dev/null ||
+      { echo "skipped: no dbus-run-session"; exit 77; }
+    exec "$0" dbus-run-session -- "$@"]]
+    ${PROJECT_SOURCE_DIR}/scripts/with-xvfb ${PROJECT_SOURCE_DIR}/tests/ui/screen_reader_check.py
+    $<TARGET_FILE:korvane> $<TARGET_FILE:korvane-sim>)
+set_tests_properties(screen_reader_reads_the_window PROPERTIES LABELS ui/screen_reader
+  TIMEOUT 120 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_server)
+
 # scripts/run itself, where it builds: its window comes up with the board on COM20,
 # registered in a runtime directory made for this run.
 if(PROJECT_BINARY_DIR STREQUAL "${PROJECT_SOURCE_DIR}/build")

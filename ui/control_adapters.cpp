@@ -12,6 +12,7 @@
 
 #include "app/window_layout.h"
 #include "ui/latin1.h"
+#include "ui/led_accessible.h"
 #include "ui/observe.h"
 #include "ui/row_height_delegate.h"
 
@@ -191,6 +192,7 @@ QProgressBar* MakeProgressBar(TProgressBar& bar, QWidget* parent) {
 }
 
 LedCheck* MakeLed(TLedCheck& led, QWidget* parent) {
+  LedAccessible::Install();
   auto* w = new LedCheck(parent);
   Observe(led, w, [&led, w] {
     w->SetCaption(FromLatin1(led.Caption()));

@@ -5,6 +5,7 @@
 
 #include "app/window_layout.h"
 #include "ui/fonts.h"
+#include "ui/led_accessible.h"
 
 namespace korvane {
 
@@ -24,6 +25,7 @@ void LedCheck::SetChecked(bool checked) {
   if (checked == checked_) return;
   checked_ = checked;
   repaint();  // at once: the lamp is the visible connection flag
+  LedAccessible::Changed(this);
 }
 
 void LedCheck::SetCaption(const QString& caption) {

@@ -12,6 +12,7 @@ class LedCheck : public QWidget {
  public:
   explicit LedCheck(QWidget* parent = nullptr);
   bool Checked() const { return checked_; }
+  const QString& Caption() const { return caption_; }
   void SetChecked(bool checked);
   void SetCaption(const QString& caption);
 

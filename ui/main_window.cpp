@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/main_window.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "ui/app_icon.h"
 #include "ui/control_adapters.h"
 #include "ui/fonts.h"
+#include "ui/latin1.h"
 #include "ui/waveform_menu.h"
 
 namespace korvane {
@@ -25,6 +29,18 @@ QWidget* PageOf(QTabWidget* tabs, const TPageControl& pages, const TTabSheet& sh
   const auto& order = pages.Pages();
   return tabs->widget(
       static_cast<int>(std::find(order.begin(), order.end(), &sheet) - order.begin()));
+}
+
+// Gives a widget the name a screen reader speaks for it. An editable combo box's reader
+// would take its current text, and its edit field and list would have none: all three get it.
+void Name(QWidget* widget, const std::string& name) {
+  if (name.empty()) return;
+  const QString text = FromLatin1(name);
+  widget->setAccessibleName(text);
+  if (auto* box = qobject_cast<QComboBox*>(widget)) {
+    if (box->lineEdit() != nullptr) box->lineEdit()->setAccessibleName(text);
+    box->view()->setAccessibleName(text);
+  }
 }
 
 // The widget of one layout entry on its parent, at its place.
@@ -72,6 +88,7 @@ QWidget* Make(const ControlLayout& entry, TForm1& form, QWidget* parent, const Q
       break;
   }
   widget->setGeometry(place);
+  Name(widget, entry.accessibleName);
   return widget;
 }
 
@@ -92,6 +109,7 @@ MainWindow::MainWindow(TForm1& form) : form_(form), scroller_(new QScrollArea(th
 
   QTabWidget* tabs = MakePageControl(form.PageControl1, client);
   tabs->setGeometry(ToQRect(kPageControlPlace));
+  tabs->setAccessibleName(QLatin1String(kPagesAccessibleName));
   const QFont smallFont = SansSerifFont(kSmallFontPixels);
   // Each sheet's focus chain in its tab order, the sheets in page order after the tabs.
   std::vector<std::vector<std::pair<int, QWidget*>>> chains(form.PageControl1.Pages().size());

@@ -51,6 +51,7 @@ WaveformDialog::WaveformDialog(const QString& title, int tableSize, QWidget* par
   setWindowTitle(title);
   plot_->setFixedHeight(kPreviewHeight);
   plot_->setObjectName(QStringLiteral("Preview"));
+  plot_->setAccessibleName(QStringLiteral("Preview of the list"));
   message_->setObjectName(QStringLiteral("Message"));
   message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
@@ -158,6 +159,8 @@ ImportDialog::ImportDialog(int tableSize, QWidget* parent)
   fileLayout->addWidget(file_, 1);
   fileLayout->addWidget(browse);
   file_->setObjectName(QStringLiteral("File"));
+  // Its row's label names the row, not the field inside it.
+  file_->setAccessibleName(QStringLiteral("File"));
   Row(QStringLiteral("File"), "FileRow", fileRow);
   connect(file_, &QLineEdit::editingFinished, this, [this] { SetFile(file_->text()); });
   // Return in the name field shows what the file gives; only Return on a list already shown

@@ -47,6 +47,7 @@ WaveformPreview::WaveformPreview(const TForm1& form, QWidget* parent)
   setWindowTitle(QStringLiteral("Waveform preview"));
   summary_->setTextFormat(Qt::PlainText);
   auto* layout = new QVBoxLayout(this);
+  plot_->setAccessibleName(QStringLiteral("Plot of the list"));
   layout->addWidget(plot_, 1);
   layout->addWidget(summary_);
   resize(640, 360);

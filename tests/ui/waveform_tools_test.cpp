@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The memo's waveform tools in the real window: its context menu, the generate and import
 // dialogs and the preview window.
+#include <QAccessible>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QMenu>
@@ -192,6 +193,32 @@ TEST_F(WaveformToolsTest, ThePreviewClosesOnEscapeAndOnCtrlW) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
     QTest::keyClick(preview, keys.key(), keys.keyboardModifiers());
     EXPECT_FALSE(preview->isVisible()) << keys.toCombined();
+  }
+}
+
+// The names a screen reader reads for the shown focusable nodes at and below the node. On
+// Linux a combo box is named by its current text, its label reaching the reader through a
+// relation: its name is in combos, apart.
+void FocusableNames(QAccessibleInterface* node, QStringList& names, QStringList& combos) {
+  const QAccessible::State state = node->state();
+  if (state.invisible) return;
+  if (state.focusable)
+    (node->role() == QAccessible::ComboBox ? combos : names) << node->text(QAccessible::Name);
+  for (int i = 0; i < node->childCount(); ++i) FocusableNames(node->child(i), names, combos);
+}
+
+TEST_F(WaveformToolsTest, AScreenReaderNamesEveryFieldOfTheDialogs) {
+  for (const char* entry : {"Generate...", "Import..."}) {
+    ChooseFromMemoMenu(Memo(), entry, [&](QDialog& dialog) {
+      QStringList names, combos;
+      FocusableNames(QAccessible::queryAccessibleInterface(&dialog), names, combos);
+      EXPECT_GE(names.size(), 8) << entry;
+      EXPECT_FALSE(names.contains(QString())) << entry << ": " << names.join(", ").toStdString();
+      EXPECT_FALSE(combos.isEmpty() || combos.contains(QString())) << entry;
+      EXPECT_EQ(names.removeDuplicates(), 0) << entry << ": " << names.join(", ").toStdString();
+      EXPECT_TRUE(names.contains("Items")) << names.join(", ").toStdString();
+      dialog.reject();
+    });
   }
 }
 
