@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
 #include "session/exit_codes.h"
@@ -39,8 +40,7 @@ class Console {
 
   int Run() {
     if (IsTerminal(stdin))
-      std::fprintf(stderr, "korvane-cli: on %s; type command lines, Ctrl+D ends\n",
-                   board_->Port().c_str());
+      WriteErr("korvane-cli: on " + board_->Port() + "; type command lines, Ctrl+D ends\n");
     std::string typed;
     for (;;) {
       if (!board_->WaitForInput(Clock::time_point::max())) continue;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
 #include "session/exit_codes.h"
 #include "session/port_doctor.h"
+#include "cli/output.h"
 
 namespace korvane::cli {
 
@@ -40,12 +40,15 @@ std::string HeldBy(const PortReport& report) {
   return Dash(held);
 }
 
-void PrintTable(const std::vector<PortReport>& reports, bool modemManager) {
-  std::printf("%-6s %-34s %-8s %-6s %-14s %s\n", "PORT", "DEVICE", "PRESENT", "ACCESS", "HELD BY",
-              "WHAT");
+// One row of the table.
+std::string Row(const std::vector<std::string>& columns) {
+  return TableRow(columns, {6, 34, 8, 6, 14});
+}
+
+std::string Table(const std::vector<PortReport>& reports, bool modemManager) {
+  std::string out = Row({"PORT", "DEVICE", "PRESENT", "ACCESS", "HELD BY", "WHAT"});
   for (const PortReport& r : reports)
-    std::printf("%-6s %-34s %-8s %-6s %-14s %s\n", r.name.c_str(), r.device.c_str(),
-                r.exists ? "yes" : "no", Access(r).c_str(), HeldBy(r).c_str(), What(r).c_str());
+    out += Row({r.name, r.device, r.exists ? "yes" : "no", Access(r), HeldBy(r), What(r)});
   bool first = true;
   for (const PortReport& r : reports) {
     std::vector<std::string> notes;
@@ -57,7 +60,7 @@ void PrintTable(const std::vector<PortReport>& reports, bool modemManager) {
     if (r.exists)
       for (const std::string& advice : Advice(r)) notes.push_back(advice);
     for (const std::string& note : notes) {
-      std::printf("%s%s: %s\n", first ? "\n" : "", r.name.c_str(), note.c_str());
+      out += (first ? "\n" : "") + r.name + ": " + note + "\n";
       first = false;
     }
   }
@@ -65,8 +68,9 @@ void PrintTable(const std::vector<PortReport>& reports, bool modemManager) {
     std::optional<UsbDevice> usb;
     for (const PortReport& r : reports)
       if (r.usb && !usb) usb = r.usb;
-    std::printf("\n%s\n", ModemManagerHint(usb).c_str());
+    out += "\n" + ModemManagerHint(usb) + "\n";
   }
+  return out;
 }
 
 nlohmann::json Json(const std::vector<PortReport>& reports, bool modemManager) {
@@ -120,11 +124,7 @@ void AddPortsCommand(CLI::App& app, Command& command) {
       const SystemRoot system = SystemRootFromEnvironment();
       const std::vector<PortReport> reports = ExamineComPorts(system);
       const bool modemManager = ModemManagerRuns(system);
-      if (*json) {
-        std::printf("%s\n", Json(reports, modemManager).dump(2).c_str());
-      } else {
-        PrintTable(reports, modemManager);
-      }
+      WriteOut(*json ? Json(reports, modemManager).dump(2) + "\n" : Table(reports, modemManager));
       return int{kSuccess};
     };
   });

@@ -9,6 +9,7 @@
 #include "app/system_error.h"
 #include "app/win32_text.h"
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "link/com_names.h"
 #include "session/exit_codes.h"
 
@@ -66,11 +67,11 @@ void AddPortsCommand(CLI::App& app, Command& command) {
         nlohmann::json list = nlohmann::json::array();
         for (const PortState& p : ports)
           list.push_back({{"name", p.name}, {"device", p.device}, {"state", p.state}});
-        std::printf("%s\n", nlohmann::json{{"ports", list}}.dump(2).c_str());
+        WriteOut(nlohmann::json{{"ports", list}}.dump(2) + "\n");
       } else {
-        std::printf("%-6s %-10s %s\n", "PORT", "DEVICE", "STATE");
-        for (const PortState& p : ports)
-          std::printf("%-6s %-10s %s\n", p.name.c_str(), p.device.c_str(), p.state.c_str());
+        std::string table = TableRow({"PORT", "DEVICE", "STATE"}, {6, 10});
+        for (const PortState& p : ports) table += TableRow({p.name, p.device, p.state}, {6, 10});
+        WriteOut(table);
       }
       return int{kSuccess};
     };

@@ -7,13 +7,30 @@
 
 #include "cli/commands.h"
 #include "session/exit_codes.h"
+#include "cli/output.h"
 
 namespace korvane::cli {
 
 namespace {
 
+// A failure's line; a broken pipe has none. Where standard error itself fails, the exit
+// status still tells.
 void Complain(const std::string& message) {
-  std::fprintf(stderr, "korvane-cli: %s\n", message.c_str());
+  if (message.empty()) return;
+  try {
+    WriteErr("korvane-cli: " + message + "\n");
+  } catch (const Failure&) {
+  }
+}
+
+// The text CLI11 prints for --help, written and checked as any other output.
+int Help(const CLI::App& app, const CLI::Error& e) {
+  std::ostringstream out, err;
+  const int code = app.exit(e, out, err);
+  WriteOut(out.str());
+  WriteErr(err.str());
+  CloseOutput();
+  return code;
 }
 
 }  // namespace
@@ -39,9 +56,7 @@ std::string NumberText(double number) {
 }
 
 void PrintLine(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+  WriteOut(line + "\n");
 }
 
 int RunProgram(int argc, char** argv) {
@@ -72,19 +87,20 @@ int RunProgram(int argc, char** argv) {
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitCodesHelp);
 
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    Complain(std::string(e.what()) + " (see korvane-cli --help)");
-    return kUsage;
-  }
-
-  try {
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+      return Help(app, e);
+    } catch (const CLI::CallForAllHelp& e) {
+      return Help(app, e);
+    } catch (const CLI::ParseError& e) {
+      Complain(std::string(e.what()) + " (see korvane-cli --help)");
+      return kUsage;
+    }
     EventLoop loop;
-    return command ? command(loop) : kUsage;
+    const int code = command ? command(loop) : kUsage;
+    CloseOutput();
+    return code;
   } catch (const Failure& failure) {
     Complain(failure.what());
     return failure.Code();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal.h"
 
+#include "session/exit_codes.h"
+#include "cli/output.h"
+
 namespace korvane::cli {
 
 std::string TimeOfDay() {
@@ -14,11 +17,16 @@ std::string TimeOfDay() {
   return text;
 }
 
-ProgressBar::ProgressBar(long total) : total_(total), shown_(IsTerminal(stdout)) {}
+// On standard error, so that "> file" still shows it and "2>/dev/null" hides it.
+ProgressBar::ProgressBar(long total) : total_(total), shown_(IsTerminal(stderr)) {}
 
 ProgressBar::~ProgressBar() {
-  if (drawn_) std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (!drawn_) return;
+  try {
+    WriteErr("\n");
+  } catch (const Failure&) {
+    // A terminal that went away mid-bar: what follows reports what matters.
+  }
 }
 
 void ProgressBar::Update(long done) {
@@ -29,10 +37,11 @@ void ProgressBar::Update(long done) {
   lastDraw_ = now;
   const double elapsed = std::chrono::duration<double>(now - start_).count();
   const long left = done > 0 ? static_cast<long>(elapsed / done * (total_ - done) + 0.5) : 0;
-  std::printf("\r%ld/%ld  %3ld%%  %ld:%02ld left ", done, total_, done * 100 / total_, left / 60,
-              left % 60);
-  std::fflush(stdout);
+  char text[96];
+  std::snprintf(text, sizeof text, "\r%ld/%ld  %3ld%%  %ld:%02ld left ", done, total_,
+                done * 100 / total_, left / 60, left % 60);
   drawn_ = true;
+  WriteErr(text);
 }
 
 }  // namespace korvane::cli

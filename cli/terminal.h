@@ -17,8 +17,8 @@ std::tm LocalTime(std::time_t seconds);
 // The local time of day as "hh:mm:ss.mmm".
 std::string TimeOfDay();
 
-// "12/260   4%  0:03 left" on one line of a terminal, redrawn in place; draws nothing
-// unless standard output is a terminal.
+// "12/260   4%  0:03 left" on one line of a terminal, redrawn in place on standard error;
+// draws nothing unless standard error is a terminal.
 class ProgressBar {
  public:
   explicit ProgressBar(long total);

@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "session/exit_codes.h"
+#include "cli/output.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_file.h"
 #include "waveform/waveform_import.h"
@@ -22,12 +23,27 @@ constexpr int kDefaultItems = 128;  // the table of the window's width at start
 const std::map<std::string, char> kSeparatorNames{
     {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"blank", ' '}};
 
-// The list as the memo holds it, so "> file.csv" makes a file the window loads.
-int PrintList(const std::vector<int>& samples) {
+// The list as the memo holds it, so "> file.csv" makes a file the window loads; into the
+// file of --output as the window saves one, so a failed write leaves the old file as it was.
+int PrintList(const std::vector<int>& samples, const std::string& output) {
   const std::string text = WaveformText(samples);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  if (output.empty() || output == "-") {
+    WriteOut(text);
+    return kSuccess;
+  }
+  try {
+    WriteWaveformFileAtomically(output, text);
+  } catch (const Exception& e) {
+    throw Failure(kOutputFailed, e.what());
+  }
   return kSuccess;
+}
+
+void OutputOption(CLI::App* sub, std::string& output) {
+  sub->add_option("--output,-o", output,
+                  "Writes the list to FILE instead of standard output (\"-\"), replacing it "
+                  "only once all of it is written")
+      ->type_name("FILE");
 }
 
 CLI::Option* ItemsOption(CLI::App* sub, std::optional<int>& items, const std::string& help) {
@@ -44,6 +60,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
     std::optional<int> items;
     ShapeParameters p;
     std::optional<double> level;
+    std::string output;
   };
   auto o = std::make_shared<Options>();
   std::vector<std::string> names(kWaveShapeNames.begin(), kWaveShapeNames.end());
@@ -68,6 +85,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
                   "formula: the value of item i of n at x = frac(cycles * i / n + phase / 360), "
                   "with the constant pi, for example \"2047.5 * (1 + sin(2 * pi * x))\"")
       ->type_name("F");
+  OutputOption(sub, o->output);
   sub->callback([o, &command] {
     command = [o](EventLoop&) {
       o->p.shape = *WaveShapeNamed(o->shape);
@@ -76,7 +94,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
       if ((o->p.shape == WaveShape::Formula) == o->p.formula.empty())
         throw Failure(kUsage, "--expr gives the formula, and only the formula shape takes it");
       try {
-        return PrintList(GenerateWaveform(o->p));
+        return PrintList(GenerateWaveform(o->p), o->output);
       } catch (const EWaveformError& e) {
         throw Failure(kUsage, e.what());
       }
@@ -91,6 +109,7 @@ void AddImport(CLI::App* wave, Command& command) {
     std::string file;
     std::string separator;
     ImportOptions options;
+    std::string output;
   };
   auto o = std::make_shared<Options>();
   sub->add_option("FILE", o->file,
@@ -116,6 +135,7 @@ void AddImport(CLI::App* wave, Command& command) {
   from->needs(to);
   to->needs(from);
   ItemsOption(sub, o->options.items, "Resamples to this many values, as one repeating cycle");
+  OutputOption(sub, o->output);
   sub->callback([o, &command] {
     command = [o](EventLoop&) {
       if (!o->separator.empty()) o->options.separator = kSeparatorNames.at(o->separator);
@@ -128,7 +148,7 @@ void AddImport(CLI::App* wave, Command& command) {
         throw Failure(kCheckFailed, e.what());
       }
       try {
-        return PrintList(ImportWaveform(text, o->options));
+        return PrintList(ImportWaveform(text, o->options), o->output);
       } catch (const EWaveformError& e) {
         throw Failure(kCheckFailed, o->file + ": " + e.what());
       }

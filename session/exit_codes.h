@@ -14,7 +14,11 @@ enum ExitCode : int {
   kVerifyError = 3,
   kNoVerdict = 4,
   kPortFailed = 5,
+  kOutputFailed = 6,
   kInterrupted = 130,
+  // The reader of standard output went away (a pipe closed early): the status a program
+  // ended by SIGPIPE leaves in the shell, and no message.
+  kBrokenPipe = 141,
 };
 
 // The exit codes as --help shows them.
@@ -26,7 +30,10 @@ inline constexpr const char* kExitCodesHelp =
     "  3    the board reports a verify error (Data Verify : error)\n"
     "  4    no verdict from the board within --timeout\n"
     "  5    the port cannot be opened or written (the reason is printed)\n"
-    "  130  interrupted (Ctrl+C)\n";
+    "  6    the output (standard output, standard error, an output or log file) could not\n"
+    "       be written\n"
+    "  130  interrupted (Ctrl+C)\n"
+    "  141  standard output was closed by its reader (a pipe closed early)\n";
 
 // A failure that ends the program: its one-line message (what failed and what to do) and
 // the exit code that goes with it.

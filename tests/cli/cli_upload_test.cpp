@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,13 +59,16 @@ TEST_F(CliUpload, OneLineWithLeadingZerosFromAFileOfBareLineFeeds) {
   EXPECT_EQ(Wire(expected), expected);
 }
 
-TEST_F(CliUpload, OnATerminalAProgressBarCountsTheLinesSent) {
+TEST_F(CliUpload, OnATerminalAProgressBarCountsTheLinesSentOnStandardError) {
   StartBoard(9);
   int master = -1, slave = -1;
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string out = PrivateRuntimeDir() + "/upload.out";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, slave, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const pid_t pid = Spawn(
       KORVANE_CLI_PATH,
       {"--port", board->SlavePath(), "--pause", "1", "upload", File("two.csv", "1\n2\n")}, actions);
@@ -80,7 +84,10 @@ TEST_F(CliUpload, OnATerminalAProgressBarCountsTheLinesSent) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << screen;
   EXPECT_NE(screen.find("\r8/8  100%  0:00 left"), std::string::npos) << screen;
   EXPECT_NE(screen.find("\r1/8   12%"), std::string::npos) << screen;
-  EXPECT_EQ(screen.substr(screen.size() - 18), "Data Verify : ok\r\n") << screen;
+  EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n") << "the bar's line ended";
+  std::ifstream printed(out);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "Data Verify : ok\n")
+      << "standard output holds the verdict alone";
 }
 
 TEST_F(CliUpload, AFileThatFailsExitsOneBeforeThePortIsTouched) {

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// korvane-cli's output: every write checked, a failed one reported with its own exit status,
+// an output file replaced only once all of it is written, a pipe closed early ended quietly.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/cli/cli_fixture.h"
+#include "tests/support/runtime_dir.h"
+#include "tests/support/spawn.h"
+
+namespace korvane {
+namespace {
+
+constexpr int kOutputFailed = 6;
+constexpr int kBrokenPipe = 141;
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// korvane-cli with standard output on out (closed for -1) and standard error on a pipe.
+ProgramResult CliTo(const std::vector<std::string>& arguments, int out) {
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (out >= 0)
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  const pid_t pid = Spawn(KORVANE_CLI_PATH, arguments, actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+  ProgramResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, n);
+  close(err[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+std::string File(const std::string& name, const std::string& bytes) {
+  const std::string path = PrivateRuntimeDir() + "/" + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// Commands that print on standard output, without a board.
+std::vector<std::vector<std::string>> Printing() {
+  return {{"wave", "generate", "sine", "--items", "4"},
+          {"wave", "import", File("import.csv", "1\n2\n")},
+          {"wave", "check", File("check.csv", "1\n")},
+          {"ports", "--json"},
+          {"ports"},
+          {"--help"},
+          {"wave", "generate", "--help"}};
+}
+
+TEST_F(CliTest, AnOutputThatCannotBeWrittenIsOneLineAndExitSix) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const auto& arguments : Printing()) {
+    const std::string shown = testing::PrintToString(arguments);
+    const ProgramResult toFull = CliTo(arguments, full);
+    EXPECT_EQ(toFull.exitCode, kOutputFailed) << shown;
+    EXPECT_EQ(toFull.err, "korvane-cli: cannot write to standard output: No space left on device\n")
+        << shown;
+    // Closed: and the number 1 is not left for a port or a file to take.
+    const ProgramResult closed = CliTo(arguments, -1);
+    EXPECT_EQ(closed.exitCode, kOutputFailed) << shown;
+    EXPECT_EQ(closed.err, "korvane-cli: standard output is closed\n") << shown;
+  }
+  close(full);
+}
+
+TEST_F(CliTest, APipeClosedEarlyEndsQuietlyWithTheStatusOfSigpipe) {
+  // Whether the program's parent left SIGPIPE ignored or not: the same end.
+  signal(SIGPIPE, SIG_IGN);
+  for (const bool sigpipeDefault : {true, false}) {
+    int pipe[2];
+    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+    // A pipe that takes less than the list, so the program is still writing when it closes.
+    ASSERT_GT(fcntl(pipe[1], F_SETPIPE_SZ, 4096), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    const std::string err = PrivateRuntimeDir() + "/pipe.err";
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    if (sigpipeDefault) sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const pid_t pid = Spawn(KORVANE_CLI_PATH, {"wave", "generate", "noise", "--items", "4096"},
+                            actions, &attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(pipe[1]);
+    ASSERT_GT(pid, 0);
+    char first = 0;
+    EXPECT_EQ(read(pipe[0], &first, 1), 1);  // as "| head -c1" reads
+    close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    // Ended by the program itself, so that it leaves no port's lock behind.
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), kBrokenPipe) << sigpipeDefault;
+    EXPECT_EQ(ReadAll(err), "");
+  }
+}
+
+// A small file system of its own, in a mount namespace of this test's process alone, so
+// nothing of it is seen outside; the programs the test starts share it.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& path) : path_(path) {
+    std::filesystem::create_directories(path);
+    if (unshare(CLONE_NEWNS) != 0) {
+      reason_ = std::string("no mount namespace: ") + std::strerror(errno);
+      return;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      reason_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount(path_.c_str());
+  }
+  // Why the file system could not be made; empty once it is there.
+  const std::string& Unavailable() const { return reason_; }
+
+  // Fills it but for about room bytes.
+  void Fill(size_t room) {
+    std::ofstream filler(path_ + "/filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler << block && filler.flush()) {
+    }
+    filler.close();
+    std::filesystem::resize_file(path_ + "/filler",
+                                 std::filesystem::file_size(path_ + "/filler") - room);
+  }
+
+ private:
+  std::string path_;
+  std::string reason_;
+  bool mounted_ = false;
+};
+
+TEST_F(CliTest, AFullFileSystemMidListLeavesTheOldFileAndNoOther) {
+  const std::string folder = PrivateRuntimeDir() + "/small";
+  SmallFileSystem small(folder);
+  if (!small.Unavailable().empty()) GTEST_SKIP() << small.Unavailable();
+  const std::string target = folder + "/sine.csv";
+  std::ofstream(target, std::ios::binary) << "1\r\n2\r\n";
+  small.Fill(8192);  // room for a part of the 24 KB list
+
+  const std::vector<std::string> lists[] = {
+      {"wave", "generate", "sine", "--items", "4096", "--output", target},
+      {"wave", "import", File("ramp.csv", "0\n4095\n"), "--items", "4096", "-o", target},
+  };
+  for (const auto& arguments : lists) {
+    const ProgramResult run = Cli(arguments);
+    EXPECT_EQ(run.exitCode, kOutputFailed) << run.err;
+    EXPECT_TRUE(OneLine(run.err));
+    EXPECT_NE(run.err.find("\"" + target + "\". No space left on device"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadAll(target), "1\r\n2\r\n") << "the old file stays as it was";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"filler", "sine.csv"}));
+  }
+
+  // Standard output on a file there: the shell made the file, the program says it failed.
+  const int out =
+      open((folder + "/out.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  const ProgramResult redirected = CliTo({"wave", "generate", "sine", "--items", "4096"}, out);
+  close(out);
+  EXPECT_EQ(redirected.exitCode, kOutputFailed);
+  EXPECT_EQ(redirected.err,
+            "korvane-cli: cannot write to standard output: No space left on device\n");
+}
+
+TEST_F(CliTest, OutputDashOrNoneIsStandardOutputAndAFileIsWrittenWhole) {
+  const std::string file = PrivateRuntimeDir() + "/out.csv";
+  for (const char* output : {"-", file.c_str()}) {
+    const ProgramResult run =
+        Cli({"wave", "generate", "rising", "--items", "2", "--output", output});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(output == file ? ReadAll(file) : run.out, "0\r\n2048\r\n");
+  }
+  // A folder that does not exist: nothing made, the reason told.
+  const ProgramResult missing =
+      Cli({"wave", "generate", "sine", "-o", PrivateRuntimeDir() + "/none/x.csv"});
+  EXPECT_EQ(missing.exitCode, kOutputFailed);
+  EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos) << missing.err;
+  EXPECT_TRUE(OneLine(missing.err));
+}
+
+}  // namespace
+}  // namespace korvane
