@@ -2,9 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/output.h"
 #include "session/exit_codes.h"
 #include "session/port_doctor.h"
-#include "cli/output.h"
 
 namespace korvane::cli {
 

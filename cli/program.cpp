@@ -6,8 +6,9 @@
 #include <sstream>
 
 #include "cli/commands.h"
-#include "session/exit_codes.h"
+#include "cli/number_options.h"
 #include "cli/output.h"
+#include "session/exit_codes.h"
 
 namespace korvane::cli {
 
@@ -50,9 +51,9 @@ Clock::time_point SecondsFromNow(double seconds) {
 }
 
 std::string NumberText(double number) {
-  std::ostringstream text;
-  text << number;
-  return text.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "%.15g", number);
+  return text;
 }
 
 void PrintLine(const std::string& line) {
@@ -74,7 +75,7 @@ int RunProgram(int argc, char** argv) {
                  "Wait after each command line, in ms (default 15); the board's replies are "
                  "read meanwhile")
       ->type_name("MS")
-      ->check(CLI::Range(0, 60000).description(""));
+      ->check(WholeWithin(0, 60000));
 
   Command command;
   AddPortsCommand(app, command);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/number_options.h"
 #include "session/exit_codes.h"
 
 namespace korvane::cli {
@@ -19,7 +20,7 @@ void AddSendCommand(CLI::App& app, const GlobalOptions& global, Command& command
                   "Print the board's reply lines as they arrive, until SECONDS after the last "
                   "line")
       ->type_name("SECONDS")
-      ->check(CLI::Range(0.0, 86400.0).description(""));
+      ->check(Within(0, 86400));
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
       const auto board = OpenBoard(loop, global);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,15 @@ std::string LengthRule(const SettingRule& rule) {
   return std::to_string(rule.minLength) + " to " + std::to_string(rule.maxLength) + " characters";
 }
 
+// A CR or LF would end the command line early and send the rest as a line of its own; no
+// other control character belongs in a setting either.
+bool HoldsControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+  });
+}
+
 }  // namespace
 
 void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
@@ -52,6 +62,10 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command)
       for (size_t i = 0; i < texts->size(); ++i) {
         if (!(*texts)[i]) continue;
         const SettingOption& option = kSettingOptions[i];
+        if (HoldsControlCharacter(*(*texts)[i]))
+          throw Failure(kUsage, std::string(option.name) +
+                                    " holds a control character (such as a CR or LF, which "
+                                    "would end the command line); nothing was sent");
         const std::optional<std::string> line = SettingLine(option.setting, *(*texts)[i]);
         if (!line)
           throw Failure(kUsage, std::string(option.name) + " takes " +

@@ -4,6 +4,7 @@
 
 #include "app/decimal_number.h"
 #include "cli/commands.h"
+#include "cli/number_options.h"
 #include "link/protocol.h"
 #include "session/exit_codes.h"
 #include "session/sweep_points.h"
@@ -85,20 +86,20 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   CLI::Option* steps =
       sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
           ->type_name("N")
-          ->check(CLI::Range(2L, kMostSweepPoints).description(""));
+          ->check(WholeWithin(2, kMostSweepPoints));
   CLI::Option* step = sub->add_option("--step", options->step,
                                       "Points HZ apart, from FROM "
                                       "towards TO")
                           ->type_name("HZ")
-                          ->check(CLI::PositiveNumber.description(""));
+                          ->check(Above(0));
   steps->excludes(step);
   sub->add_option("--dwell", options->dwellMs,
                   "Time from one point to the next, in ms (default: the pause)")
       ->type_name("MS")
-      ->check(CLI::Range(0, 3600000).description(""));
+      ->check(WholeWithin(0, 3600000));
   CLI::Option* repeat = sub->add_option("--repeat", options->repeat, "Runs the sweep K times")
                             ->type_name("K")
-                            ->check(CLI::Range(1L, 1000000L).description(""));
+                            ->check(WholeWithin(1, 1000000));
   CLI::Option* forever =
       sub->add_flag("--forever", options->forever, "Runs the sweep until Ctrl+C");
   repeat->excludes(forever);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal.h"
 
-#include "session/exit_codes.h"
 #include "cli/output.h"
+#include "session/exit_codes.h"
 
 namespace korvane::cli {
 

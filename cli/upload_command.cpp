@@ -3,6 +3,7 @@
 
 #include "app/errors.h"
 #include "cli/commands.h"
+#include "cli/number_options.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
 #include "session/exit_codes.h"
@@ -68,11 +69,11 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
                   "The table width in bits, 1 to 12 (default: the smallest whose table holds "
                   "the list)")
       ->type_name("BITS")
-      ->check(CLI::Range(kMinWaveBits, kMaxWaveBits).description(""));
+      ->check(WholeWithin(kMinWaveBits, kMaxWaveBits));
   sub->add_option("--timeout", options->timeout,
                   "How long to await the verdict after the last line, in seconds (default 5)")
       ->type_name("SECONDS")
-      ->check(CLI::Range(0.0, 3600.0).description(""));
+      ->check(Within(0, 3600));
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) { return Upload(loop, global, *options); };
   });

@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "cli/commands.h"
-#include "session/exit_codes.h"
+#include "cli/number_options.h"
 #include "cli/output.h"
+#include "session/exit_codes.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_file.h"
 #include "waveform/waveform_import.h"
@@ -49,7 +50,7 @@ void OutputOption(CLI::App* sub, std::string& output) {
 CLI::Option* ItemsOption(CLI::App* sub, std::optional<int>& items, const std::string& help) {
   return sub->add_option("--items", items, help)
       ->type_name("N")
-      ->check(CLI::Range(1, TableSize(kMaxWaveBits)));
+      ->check(WholeWithin(1, TableSize(kMaxWaveBits)));
 }
 
 void AddGenerate(CLI::App* wave, Command& command) {
@@ -69,16 +70,20 @@ void AddGenerate(CLI::App* wave, Command& command) {
       ->required()
       ->check(CLI::IsMember(names));
   ItemsOption(sub, o->items, "Number of values (default 128)");
-  sub->add_option("--cycles", o->p.cycles, "Cycles over the list (default 1)")->type_name("C");
+  sub->add_option("--cycles", o->p.cycles, "Cycles over the list (default 1)")
+      ->type_name("C")
+      ->check(Finite());
   sub->add_option("--phase", o->p.phase, "Phase at the first value, in degrees (default 0)")
-      ->type_name("DEG");
-  sub->add_option("--lo", o->p.lo, "Lowest value (default 0)")->type_name("V");
-  sub->add_option("--hi", o->p.hi, "Highest value (default 4095)")->type_name("V");
+      ->type_name("DEG")
+      ->check(Finite());
+  sub->add_option("--lo", o->p.lo, "Lowest value (default 0)")->type_name("V")->check(Finite());
+  sub->add_option("--hi", o->p.hi, "Highest value (default 4095)")->type_name("V")->check(Finite());
   sub->add_option("--duty", o->p.duty, "square: the part of a cycle at --hi (default 0.5)")
       ->type_name("D")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(Within(0, 1));
   sub->add_option("--level", o->level, "dc: the level (default the middle of --lo and --hi)")
-      ->type_name("V");
+      ->type_name("V")
+      ->check(Finite());
   sub->add_option("--seed", o->p.seed, "noise: the seed; the same seed gives the same values")
       ->type_name("S");
   sub->add_option("--expr", o->p.formula,
@@ -120,7 +125,7 @@ void AddImport(CLI::App* wave, Command& command) {
          "--column", o->options.column,
          "The column to take, from 1 (default the first that holds a number, after a time column)")
       ->type_name("K")
-      ->check(CLI::Range(1, 1000));
+      ->check(WholeWithin(1, 1000));
   sub->add_option("--separator", o->separator,
                   "comma, semicolon, tab or blank (default the first of ; tab , that the file "
                   "uses, else blanks); a comma that does not separate is a decimal comma")
@@ -128,10 +133,12 @@ void AddImport(CLI::App* wave, Command& command) {
       ->check(CLI::IsMember(kSeparatorNames));
   CLI::Option* from = sub->add_option("--from", o->options.from,
                                       "The value that becomes 0, for example -1 (with --to)")
-                          ->type_name("V");
+                          ->type_name("V")
+                          ->check(Finite());
   CLI::Option* to = sub->add_option("--to", o->options.to,
                                     "The value that becomes 4095, for example 1 (with --from)")
-                        ->type_name("V");
+                        ->type_name("V")
+                        ->check(Finite());
   from->needs(to);
   to->needs(from);
   ItemsOption(sub, o->options.items, "Resamples to this many values, as one repeating cycle");
@@ -169,7 +176,7 @@ void AddCheck(CLI::App* wave, Command& command) {
                   "The table width in bits, 1 to 12 (default the smallest whose table holds "
                   "the list, as the upload takes)")
       ->type_name("BITS")
-      ->check(CLI::Range(kMinWaveBits, kMaxWaveBits));
+      ->check(WholeWithin(kMinWaveBits, kMaxWaveBits));
   sub->callback([o, &command] {
     command = [o](EventLoop&) {
       std::vector<std::string> lines;

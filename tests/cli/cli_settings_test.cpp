@@ -30,6 +30,10 @@ TEST_F(CliTest, ARefusedSettingNamesItsRuleAndSendsNothing) {
       {{"--freq", "100", "--amp", "10000"}, "--amp takes 1 to 4 characters"},
       {{"--freq", "50000.0001"}, "--freq takes 1 to 9 characters"},
       {{"--wave", "1", "--off", ""}, "--off takes 1 to 4 characters"},
+      // A line end inside a text would make two command lines of one.
+      {{"--freq", "1\rHELP"}, "--freq holds a control character"},
+      {{"--wave", "1", "--amp", "1\n2"}, "--amp holds a control character"},
+      {{"--off", "\t1"}, "--off holds a control character"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments = {"set"};
@@ -92,6 +96,33 @@ TEST_F(CliTest, APortThatCannotBeOpenedExitsFiveWithTheReason) {
   EXPECT_NE(held.err.find("process " + std::to_string(getpid()) + " ("), std::string::npos)
       << held.err;
   EXPECT_NE(held.err.find(") has it open"), std::string::npos) << held.err;
+  EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliTest, NumberOptionsRefuseNanAndInfinityAndSayTheirRangeAsWritten) {
+  StartBoard(5);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"upload", "x.csv", "--timeout", "nan"}, "--timeout: nan is not a number from 0 to 3600"},
+      {{"upload", "x.csv", "--timeout", "inf"}, "--timeout: inf is not a number from 0 to 3600"},
+      {{"send", "X", "--listen", "NaN"}, "--listen: NaN is not a number from 0 to 86400"},
+      {{"sweep", "1", "2", "--step", "0"}, "--step: 0 is not a number above 0"},
+      {{"sweep", "1", "2", "--step", "-inf"}, "--step: -inf is not a number above 0"},
+      {{"sweep", "1", "2", "--steps", "1"}, "--steps: 1 is not a whole number from 2 to 1000000"},
+      {{"--pause", "1.5", "send", "X"}, "--pause: 1.5 is not a whole number from 0 to 60000"},
+      {{"wave", "generate", "sine", "--cycles", "inf"}, "--cycles: inf is not a finite number"},
+      {{"wave", "generate", "sine", "--duty", "nan"}, "--duty: nan is not a number from 0 to 1"},
+      {{"wave", "import", "x.csv", "--from", "nan", "--to", "1"},
+       "--from: nan is not a finite number"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = OnBoard(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.message;
+    EXPECT_EQ(run.err, "korvane-cli: " + c.message + " (see korvane-cli --help)\n");
+  }
   EXPECT_EQ(WireBeforeMark(), "");
 }
 

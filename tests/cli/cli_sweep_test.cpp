@@ -54,6 +54,12 @@ TEST_F(CliTest, SweepUsageErrorsSendNothing) {
       {"sweep", "1", "2", "--step", "0.5", "--log"},
       {"sweep", "1", "2", "--steps", "3", "--repeat", "2", "--forever"},
       {"sweep", "1", "50000", "--step", "0.0001"},
+      // A step that is no number, in each kind of sweep.
+      {"sweep", "1", "2", "--step", "nan"},
+      {"sweep", "1", "2", "--step", "nan", "--updown"},
+      {"sweep", "1", "2", "--step", "nan", "--forever"},
+      {"sweep", "1", "2", "--step", "nan", "--updown", "--repeat", "3"},
+      {"sweep", "1", "2", "--step", "inf"},
   };
   for (const auto& arguments : cases) {
     const ProgramResult sweep = OnBoard(arguments);
