@@ -51,6 +51,9 @@ set(KORVANE_WINDOWS_TESTS
   unit/setting_commands_test.cpp
   unit/start_up_test.cpp
   unit/waveform_check_test.cpp
+  unit/waveform_dialog_model_test.cpp
+  unit/waveform_plot_test.cpp
+  unit/waveform_shapes_test.cpp
   unit/waveform_upload_test.cpp
   unit/window_layout_table_test.cpp
   unit/window_model_test.cpp

@@ -2,26 +2,16 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QWidget>
-#include <optional>
-#include <vector>
+
+#include "waveform/waveform_plot.h"
 
 namespace korvane {
 
-// What a plot shows: one entry per list line, nothing where the line is not a sample value.
-struct PlotData {
-  std::vector<std::optional<int>> values;
-  // Lines from this index on lie beyond the table and are shaded; 0 shades nothing.
-  int tableSize = 0;
-  // The line the last check named as faulty.
-  std::optional<int> faultLine;
-
-  bool operator==(const PlotData&) const = default;
-};
-
-// A line plot of a sample list: line index across, 0..4095 up, both axes labelled. Lines
-// that hold no value break the curve and are marked; the check's fault line has a mark of
-// its own.
+// A line plot of a sample list, laid out by PlotLayout: line index across, 0..4095 up, both
+// axes labelled. Lines that hold no value break the curve and are marked; the check's fault
+// line has a mark of its own.
 class WaveformPlot : public QWidget {
  public:
   explicit WaveformPlot(QWidget* parent = nullptr);
@@ -31,16 +21,16 @@ class WaveformPlot : public QWidget {
   // Where line index (fractions lie between lines) with that value is drawn.
   QPointF PointOf(double index, double value) const;
 
-  static inline const QColor kCurve{0, 0, 200};
-  static inline const QColor kBadLine{220, 0, 0};
-  static inline const QColor kFaultLine{255, 140, 0};
-  static inline const QColor kBeyondTable{215, 215, 215};
+  static QColor ColourOf(PlotColour colour) { return {colour.red, colour.green, colour.blue}; }
+  static inline const QColor kCurve = ColourOf(kPlotCurve);
+  static inline const QColor kBadLine = ColourOf(kPlotBadLine);
+  static inline const QColor kFaultLine = ColourOf(kPlotFaultLine);
+  static inline const QColor kBeyondTable = ColourOf(kPlotBeyondTable);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  QRectF Area() const;
   PlotData data_;
 };
 

@@ -3,38 +3,14 @@
 
 #include <QShortcut>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "ui/latin1.h"
-#include "waveform/waveform_check.h"
 
 namespace korvane {
-
-PlotData PlotOfList(const TForm1& form) {
-  PlotData data;
-  const int n = form.M_Waveform.LineCount();
-  data.values.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    const std::string line = form.M_Waveform.Line(i);
-    data.values.push_back(SampleFault(line) ? std::nullopt : std::optional(std::stoi(line)));
-  }
-  data.tableSize = std::stoi(form.ED_MaxItem.Text());
-  data.faultLine = VerdictLine(form.ED_Status.Text());
-  return data;
-}
 
 namespace {
 
 constexpr const char* kObjectName = "WaveformPreview";
-
-QString Summary(const PlotData& data, const std::string& status) {
-  const int count = static_cast<int>(data.values.size());
-  const int bad =
-      static_cast<int>(std::count(data.values.begin(), data.values.end(), std::nullopt));
-  QString text = QStringLiteral("%1 lines, table %2").arg(count).arg(data.tableSize);
-  if (bad > 0) text += QStringLiteral(", %1 not a value").arg(bad);
-  return text + QStringLiteral("; status: ") + FromLatin1(status);
-}
 
 }  // namespace
 
@@ -44,7 +20,7 @@ WaveformPreview::WaveformPreview(const TForm1& form, QWidget* parent)
       plot_(new WaveformPlot(this)),
       summary_(new QLabel(this)) {
   setObjectName(QString::fromLatin1(kObjectName));
-  setWindowTitle(QStringLiteral("Waveform preview"));
+  setWindowTitle(QString::fromLatin1(kPreviewTitle));
   summary_->setTextFormat(Qt::PlainText);
   auto* layout = new QVBoxLayout(this);
   plot_->setAccessibleName(QStringLiteral("Plot of the list"));
@@ -73,7 +49,7 @@ void WaveformPreview::Refresh() {
   status_ = form_.ED_Status.Text();
   maxItem_ = form_.ED_MaxItem.Text();
   PlotData data = PlotOfList(form_);
-  summary_->setText(Summary(data, status_));
+  summary_->setText(FromLatin1(PlotSummary(data, status_)));
   plot_->SetData(std::move(data));
 }
 

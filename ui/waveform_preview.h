@@ -10,10 +10,6 @@
 
 namespace korvane {
 
-// The plot of the list in the memo, its line faults marked, the line of the last check's
-// fault and the lines beyond the table of the width shown.
-PlotData PlotOfList(const TForm1& form);
-
 // A window of its own, not modal, that plots the memo's list and follows it while shown:
 // it looks at the list a few times a second and draws again when the list, the check's
 // verdict or the width changed. The form must outlive it.
@@ -26,7 +22,7 @@ class WaveformPreview : public QWidget {
   // Draws what the form holds now.
   void Refresh();
 
-  static constexpr int kRefreshMs = 250;
+  static constexpr int kRefreshMs = kPreviewRefreshMs;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 
+#include "tests/support/comma_locale.h"
 #include "waveform/waveform_values.h"
 
 namespace korvane {
@@ -148,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Formula, ReadsPointsInACommaLocale) {
   // The window's toolkit sets the user's locale; a comma separator there must change nothing.
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr) << kCommaLocale;
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(GenerateWaveform(FormulaOf("1.5*i")), (std::vector<int>{0, 2, 3, 5}));
   std::setlocale(LC_ALL, "C");
 }
