@@ -7,6 +7,7 @@
 #include "app/app_services.h"
 #include "app/controls.h"
 #include "link/com_port.h"
+#include "settings/setting_rules.h"
 
 namespace korvane {
 
@@ -43,11 +44,11 @@ class TForm1 : public TObject {
   TComPortN ComPort;
   TTabSheet TabSheet3{"TabSheet3", "User-Waveform"};
   TLabel Label3{"Label3", "Waveform"};
-  TEdit ED_Wave{"ED_Wave", "0"};
+  TEdit ED_Wave{"ED_Wave", RuleOf(Setting::Wave).startText};
   TLabel Label4{"Label4", "Frequency"};
-  TEdit ED_Frq{"ED_Frq", "100.0"};
+  TEdit ED_Frq{"ED_Frq", RuleOf(Setting::Frequency).startText};
   TLabel Label5{"Label5", "Amplitude"};
-  TEdit ED_Amp{"ED_Amp", "2000"};
+  TEdit ED_Amp{"ED_Amp", RuleOf(Setting::Amplitude).startText};
   TMemo M_Waveform;
   TLabel Label6{"Label6", "Min-Value"};
   TEdit Edit4{"Edit4", "0", true};
@@ -76,7 +77,7 @@ class TForm1 : public TObject {
   TListBox LB_RX{"LB_RX"};
   TButton BtnClr{"BtnClr", "clr"};
   TLabel Label13{"Label13", "Offset"};
-  TEdit ED_Off{"ED_Off", "0"};
+  TEdit ED_Off{"ED_Off", RuleOf(Setting::Offset).startText};
   TButton BtnOSend{"BtnOSend", "send"};
   TLabel Label14{"Label14", "[0...4]"};
   TLabel Label15{"Label15", "[1.0 - 10000.0]"};

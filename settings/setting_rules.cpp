@@ -6,10 +6,10 @@
 namespace korvane {
 
 const SettingRule& RuleOf(Setting setting) {
-  static constexpr SettingRule kWave{protocol::kSetWave, 1, 1};
-  static constexpr SettingRule kFrequency{protocol::kSetFrq, 1, 9};
-  static constexpr SettingRule kAmplitude{protocol::kSetAmp, 1, 4};
-  static constexpr SettingRule kOffset{protocol::kSetOff, 1, 4};
+  static constexpr SettingRule kWave{protocol::kSetWave, 1, 1, "0"};
+  static constexpr SettingRule kFrequency{protocol::kSetFrq, 1, 9, "100.0"};
+  static constexpr SettingRule kAmplitude{protocol::kSetAmp, 1, 4, "2000"};
+  static constexpr SettingRule kOffset{protocol::kSetOff, 1, 4, "0"};
   switch (setting) {
     case Setting::Wave:
       return kWave;

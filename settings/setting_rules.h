@@ -16,6 +16,8 @@ struct SettingRule {
   const char* prefix;
   std::size_t minLength;
   std::size_t maxLength;
+  // The text the window's field starts with.
+  const char* startText;
 };
 
 const SettingRule& RuleOf(Setting setting);

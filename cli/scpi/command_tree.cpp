@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "cli/scpi/command_tree.h"
+
+#include <cctype>
+#include <stdexcept>
+
+namespace korvane::scpi {
+
+namespace {
+
+std::string ShortForm(std::string_view longForm) {
+  std::string form;
+  for (const char c : longForm)
+    if (!std::islower(static_cast<unsigned char>(c))) form += c;
+  return form;
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+}  // namespace
+
+bool MatchesKeyword(std::string_view input, std::string_view longForm) {
+  return input == ShortForm(longForm) || input == Upper(longForm);
+}
+
+void CommandTree::Add(std::string_view pattern, std::size_t command) {
+  // One node: a name, then its suffix range in brackets when it takes one.
+  auto node = [](std::string_view text, bool optional) {
+    while (!text.empty() && text.front() == ':') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ':') text.remove_suffix(1);
+    Node result{std::string(text), optional, 0};
+    if (const size_t open = text.find('['); open != std::string_view::npos) {
+      result.longForm = std::string(text.substr(0, open));
+      result.maxSuffix = std::stol(std::string(text.substr(open + 1)));
+    }
+    return result;
+  };
+  std::vector<std::vector<Node>> paths(1);
+  size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern[i] == ':') {
+      ++i;
+      continue;
+    }
+    std::vector<Node> choices;
+    if (pattern[i] == '[') {
+      size_t end = i + 1;
+      for (int depth = 1; depth > 0; ++end) {
+        if (end >= pattern.size()) throw std::logic_error("unbalanced header pattern");
+        depth += pattern[end] == '[' ? 1 : pattern[end] == ']' ? -1 : 0;
+      }
+      std::string_view group = pattern.substr(i + 1, end - i - 2);
+      for (size_t bar; (bar = group.find('|')) != std::string_view::npos;) {
+        choices.push_back(node(group.substr(0, bar), true));
+        group.remove_prefix(bar + 1);
+      }
+      choices.push_back(node(group, true));
+      i = end;
+    } else {
+      size_t end = pattern.find_first_of(":[", i);
+      // A bracket right after a name holds its suffix.
+      if (end != std::string_view::npos && pattern[end] == '[' && end + 1 < pattern.size() &&
+          std::isdigit(static_cast<unsigned char>(pattern[end + 1])))
+        end = pattern.find(']', end) + 1;
+      if (end == std::string_view::npos) end = pattern.size();
+      choices.push_back(node(pattern.substr(i, end - i), false));
+      i = end;
+    }
+    std::vector<std::vector<Node>> grown;
+    for (const auto& path : paths)
+      for (const Node& choice : choices) {
+        grown.push_back(path);
+        grown.back().push_back(choice);
+      }
+    paths = std::move(grown);
+  }
+  for (auto& path : paths) entries_.push_back({std::move(path), command});
+}
+
+bool CommandTree::MatchFrom(const std::vector<Node>& nodes, std::size_t node,
+                            const std::vector<Mnemonic>& mnemonics, std::size_t mnemonic,
+                            std::size_t& lastNode, bool& suffixFault) {
+  if (mnemonic == mnemonics.size()) {
+    for (size_t i = node; i < nodes.size(); ++i)
+      if (!nodes[i].optional) return false;
+    return true;
+  }
+  if (node == nodes.size()) return false;
+  const Node& here = nodes[node];
+  const Mnemonic& input = mnemonics[mnemonic];
+  if (MatchesKeyword(input.name, here.longForm)) {
+    if (input.suffix < 0 || (input.suffix >= 1 && input.suffix <= here.maxSuffix)) {
+      if (MatchFrom(nodes, node + 1, mnemonics, mnemonic + 1, lastNode, suffixFault)) {
+        if (mnemonic + 1 == mnemonics.size()) lastNode = node;
+        return true;
+      }
+    } else {
+      suffixFault = true;
+    }
+  }
+  return here.optional && MatchFrom(nodes, node + 1, mnemonics, mnemonic, lastNode, suffixFault);
+}
+
+std::variant<CommandTree::Match, Fault> CommandTree::Resolve(
+    const Path& path, const ProgramUnit& unit,
+    const std::function<bool(std::size_t)>& accepts) const {
+  std::vector<Mnemonic> mnemonics = unit.mnemonics;
+  if (unit.common) mnemonics.front().name = "*" + mnemonics.front().name;
+  // A common header and one with a leading ':' start from the root.
+  const size_t depth = unit.common || unit.rooted ? 0 : path.size();
+  bool suffixFault = false;
+  for (const Entry& entry : entries_) {
+    if (!accepts(entry.command) || entry.nodes.size() <= depth) continue;
+    bool onPath = true;
+    for (size_t i = 0; i < depth && onPath; ++i) onPath = entry.nodes[i].longForm == path[i];
+    if (!onPath) continue;
+    size_t lastNode = 0;
+    if (!MatchFrom(entry.nodes, depth, mnemonics, 0, lastNode, suffixFault)) continue;
+    if (unit.common) return Match{entry.command, path};
+    Path after;
+    for (size_t i = 0; i < lastNode; ++i) after.push_back(entry.nodes[i].longForm);
+    return Match{entry.command, std::move(after)};
+  }
+  if (suffixFault) return Fault{Code::HeaderSuffixOutOfRange, {}};
+  return Fault{Code::UndefinedHeader, {}};
+}
+
+}  // namespace korvane::scpi

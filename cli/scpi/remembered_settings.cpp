@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+#include "cli/scpi/remembered_settings.h"
+
+#include <string>
+
+#include "settings/frequency_range.h"
+#include "settings/setting_rules.h"
+
+namespace korvane::scpi {
+
+RememberedSettings RememberedSettings::Start() {
+  auto number = [](Setting setting) { return std::stoi(RuleOf(setting).startText); };
+  return {number(Setting::Wave),
+          *ReadFrequency(RuleOf(Setting::Frequency).startText),
+          number(Setting::Amplitude),
+          number(Setting::Offset),
+          0,
+          {kMinFrq, kMaxFrq, 101, 0, false},
+          false};
+}
+
+}  // namespace korvane::scpi
