@@ -83,7 +83,7 @@ void CommandTree::Add(std::string_view pattern, std::size_t command) {
 
 bool CommandTree::MatchFrom(const std::vector<Node>& nodes, std::size_t node,
                             const std::vector<Mnemonic>& mnemonics, std::size_t mnemonic,
-                            std::size_t& lastNode, bool& suffixFault) {
+                            bool& suffixFault) {
   if (mnemonic == mnemonics.size()) {
     for (size_t i = node; i < nodes.size(); ++i)
       if (!nodes[i].optional) return false;
@@ -94,36 +94,32 @@ bool CommandTree::MatchFrom(const std::vector<Node>& nodes, std::size_t node,
   const Mnemonic& input = mnemonics[mnemonic];
   if (MatchesKeyword(input.name, here.longForm)) {
     if (input.suffix < 0 || (input.suffix >= 1 && input.suffix <= here.maxSuffix)) {
-      if (MatchFrom(nodes, node + 1, mnemonics, mnemonic + 1, lastNode, suffixFault)) {
-        if (mnemonic + 1 == mnemonics.size()) lastNode = node;
-        return true;
-      }
+      if (MatchFrom(nodes, node + 1, mnemonics, mnemonic + 1, suffixFault)) return true;
     } else {
       suffixFault = true;
     }
   }
-  return here.optional && MatchFrom(nodes, node + 1, mnemonics, mnemonic, lastNode, suffixFault);
+  return here.optional && MatchFrom(nodes, node + 1, mnemonics, mnemonic, suffixFault);
 }
 
 std::variant<CommandTree::Match, Fault> CommandTree::Resolve(
     const Path& path, const ProgramUnit& unit,
     const std::function<bool(std::size_t)>& accepts) const {
-  std::vector<Mnemonic> mnemonics = unit.mnemonics;
-  if (unit.common) mnemonics.front().name = "*" + mnemonics.front().name;
-  // A common header and one with a leading ':' start from the root.
-  const size_t depth = unit.common || unit.rooted ? 0 : path.size();
+  if (unit.common) {
+    const Mnemonic star{"*" + unit.mnemonics.front().name, unit.mnemonics.front().suffix};
+    for (const Entry& entry : entries_)
+      if (accepts(entry.command) && entry.nodes.size() == 1 &&
+          entry.nodes.front().longForm == star.name && star.suffix < 0)
+        return Match{entry.command, path};
+    return Fault{Code::UndefinedHeader, {}};
+  }
+  Path header = unit.rooted ? Path() : path;
+  header.insert(header.end(), unit.mnemonics.begin(), unit.mnemonics.end());
   bool suffixFault = false;
   for (const Entry& entry : entries_) {
-    if (!accepts(entry.command) || entry.nodes.size() <= depth) continue;
-    bool onPath = true;
-    for (size_t i = 0; i < depth && onPath; ++i) onPath = entry.nodes[i].longForm == path[i];
-    if (!onPath) continue;
-    size_t lastNode = 0;
-    if (!MatchFrom(entry.nodes, depth, mnemonics, 0, lastNode, suffixFault)) continue;
-    if (unit.common) return Match{entry.command, path};
-    Path after;
-    for (size_t i = 0; i < lastNode; ++i) after.push_back(entry.nodes[i].longForm);
-    return Match{entry.command, std::move(after)};
+    if (!accepts(entry.command) || !MatchFrom(entry.nodes, 0, header, 0, suffixFault)) continue;
+    header.pop_back();
+    return Match{entry.command, std::move(header)};
   }
   if (suffixFault) return Fault{Code::HeaderSuffixOutOfRange, {}};
   return Fault{Code::UndefinedHeader, {}};

@@ -22,8 +22,8 @@ bool MatchesKeyword(std::string_view input, std::string_view longForm);
 // ("[SOURce[1]:]FREQuency[:CW|:FIXed]", "*IDN").
 class CommandTree {
  public:
-  // The current path: the long forms of the nodes above the last header's final node.
-  using Path = std::vector<std::string>;
+  // The current path: the mnemonics of the last header but its final one, as written.
+  using Path = std::vector<Mnemonic>;
 
   struct Match {
     std::size_t command;
@@ -33,7 +33,9 @@ class CommandTree {
   void Add(std::string_view pattern, std::size_t command);
 
   // The command that the unit's header names from the current path (from the root for a
-  // header with a leading ':'); only commands for which accepts(command) holds count.
+  // header with a leading ':' and for a common one); the current path's mnemonics and the
+  // header's are matched together from the root. Only commands for which accepts(command)
+  // holds count.
   // -113 when none does, -114 when one would but for a numeric suffix.
   std::variant<Match, Fault> Resolve(const Path& path, const ProgramUnit& unit,
                                      const std::function<bool(std::size_t)>& accepts) const;
@@ -50,7 +52,7 @@ class CommandTree {
   };
   static bool MatchFrom(const std::vector<Node>& nodes, std::size_t node,
                         const std::vector<Mnemonic>& mnemonics, std::size_t mnemonic,
-                        std::size_t& lastNode, bool& suffixFault);
+                        bool& suffixFault);
   std::vector<Entry> entries_;
 };
 

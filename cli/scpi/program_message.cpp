@@ -165,7 +165,8 @@ class Lexer {
     const int digits = text_[pos_++] - '0';
     size_t length = 0;
     for (int i = 0; i < digits; ++i) {
-      if (!IsDigit(Peek())) return Fail(Code::BlockDataError, "the block's length is short of digits");
+      if (!IsDigit(Peek()))
+        return Fail(Code::BlockDataError, "the block's length is short of digits");
       length = length * 10 + static_cast<size_t>(text_[pos_++] - '0');
     }
     if (text_.size() - pos_ < length)

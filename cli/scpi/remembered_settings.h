@@ -9,8 +9,6 @@ namespace korvane::scpi {
 inline constexpr int kMaxLevel = 4095;
 // The highest number of a built-in waveform: its command takes one digit.
 inline constexpr int kMaxWave = 9;
-// The most points a sweep takes.
-inline constexpr long kMostSweepPoints = 1000000;
 // The longest dwell of a sweep point, in seconds.
 inline constexpr double kMaxDwellSeconds = 3600;
 

@@ -43,6 +43,7 @@
 #include "app/release.h"
 #include "cli/scpi/parameters.h"
 #include "cli/scpi/session_core.h"
+#include "session/sweep_points.h"
 #include "settings/frequency_range.h"
 #include "settings/setting_rules.h"
 #include "waveform/upload_sequence.h"
@@ -67,18 +68,18 @@ const char kModel[] = "DDS generator";
 
 const RememberedSettings kStart = RememberedSettings::Start();
 
-const NumberRule kWaveRule{0, kMaxWave, static_cast<double>(kStart.wave), {}, Code::SuffixNotAllowed,
-                           true};
+const NumberRule kWaveRule{
+    0, kMaxWave, static_cast<double>(kStart.wave), {}, Code::SuffixNotAllowed, true};
 const NumberRule kFrequencyRule{kMinFrq, kMaxFrq, kStart.frequency, kHertz};
-const NumberRule kAmplitudeRule{0, kMaxLevel, static_cast<double>(kStart.amplitude), {},
-                                Code::InvalidSuffix, true};
-const NumberRule kOffsetRule{0, kMaxLevel, static_cast<double>(kStart.offset), {},
-                             Code::InvalidSuffix, true};
+const NumberRule kAmplitudeRule{0,  kMaxLevel,           static_cast<double>(kStart.amplitude),
+                                {}, Code::InvalidSuffix, true};
+const NumberRule kOffsetRule{0,  kMaxLevel,           static_cast<double>(kStart.offset),
+                             {}, Code::InvalidSuffix, true};
 const NumberRule kRegisterRule{0, 255, 0, {}, Code::SuffixNotAllowed, true};
 const NumberRule kStartRule{kMinFrq, kMaxFrq, kStart.sweep.start, kHertz};
 const NumberRule kStopRule{kMinFrq, kMaxFrq, kStart.sweep.stop, kHertz};
-const NumberRule kPointsRule{2, kMostSweepPoints, static_cast<double>(kStart.sweep.points), {},
-                             Code::SuffixNotAllowed, true};
+const NumberRule kPointsRule{2,  kMostSweepPoints,       static_cast<double>(kStart.sweep.points),
+                             {}, Code::SuffixNotAllowed, true};
 const NumberRule kDwellRule{0, kMaxDwellSeconds, kStart.sweep.dwellSeconds, kSeconds};
 const NumberRule kWidthRule{kMinWaveBits, kMaxWaveBits, 0, {}, Code::SuffixNotAllowed, true};
 
@@ -164,11 +165,10 @@ void QueryStatusByte(SessionCore& core, const ProgramUnit& unit) {
 
 void OperationComplete(SessionCore& core, const ProgramUnit& unit) {
   NoParameters(unit);
-  core.instrument.WhenIdle(
-      [weak = core.weak_from_this(), generation = core.opcGeneration] {
-        const auto alive = weak.lock();
-        if (alive && alive->opcGeneration == generation) alive->esr |= 1;
-      });
+  core.instrument.WhenIdle([weak = core.weak_from_this(), generation = core.opcGeneration] {
+    const auto alive = weak.lock();
+    if (alive && alive->opcGeneration == generation) alive->esr |= 1;
+  });
 }
 void QueryOperationComplete(SessionCore& core, const ProgramUnit& unit) {
   NoParameters(unit);
@@ -260,17 +260,18 @@ void Upload(SessionCore& core, const std::vector<std::string>& samples) {
   const std::uint64_t generation = ++core.uploadGeneration;
   core.uploadPending = true;
   core.verdict = Verdict::None;
-  core.instrument.Upload(std::move(lines), [weak = core.weak_from_this(), generation](Verdict verdict) {
-    const auto alive = weak.lock();
-    if (!alive || alive->uploadGeneration != generation) return;
-    alive->uploadPending = false;
-    alive->verdict = verdict;
-    if (alive->verdictWaiter) {
-      const Resume resume = *alive->verdictWaiter;
-      alive->verdictWaiter.reset();
-      resume(VerdictWord(verdict));
-    }
-  });
+  core.instrument.Upload(std::move(lines),
+                         [weak = core.weak_from_this(), generation](Verdict verdict) {
+                           const auto alive = weak.lock();
+                           if (!alive || alive->uploadGeneration != generation) return;
+                           alive->uploadPending = false;
+                           alive->verdict = verdict;
+                           if (alive->verdictWaiter) {
+                             const Resume resume = *alive->verdictWaiter;
+                             alive->verdictWaiter.reset();
+                             resume(VerdictWord(verdict));
+                           }
+                         });
 }
 
 void SetData(SessionCore& core, const ProgramUnit& unit) {

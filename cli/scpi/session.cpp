@@ -61,15 +61,11 @@ bool SessionCore::Feed(std::string_view bytes) {
     consumed_ = 0;
   }
   input_.append(bytes);
+  Run();
   if (input_.size() - consumed_ > kMaxInput) {
     overrun_ = true;
     return false;
   }
-  // A query that waits is interrupted by the next whole message.
-  if (waiting_ && (waitingQuery_ || !responses_.empty()) &&
-      framer_.FindEnd(std::string_view(input_).substr(consumed_)))
-    Interrupt();
-  Run();
   return true;
 }
 
@@ -84,8 +80,7 @@ void SessionCore::EndOfInput() {
     tail.remove_prefix(*end + 1);
     framer.Restart();
   }
-  if (!OnlyWhite(tail) && ParseMessage(tail).hasQuery)
-    AddError({Code::QueryUnterminated, {}});
+  if (!OnlyWhite(tail) && ParseMessage(tail).hasQuery) AddError({Code::QueryUnterminated, {}});
   input_.resize(input_.size() - tail.size());
 }
 
@@ -108,9 +103,20 @@ void SessionCore::Continue(std::uint64_t generation, std::optional<std::string> 
 void SessionCore::Run() {
   if (running_) return;
   running_ = true;
-  // The instrument may call back into this connection, or drop it, from a command.
-  const auto keep = shared_from_this();
-  while (!waiting_) {
+  // The instrument may call back into this connection, or drop it, from a command; what a
+  // command lets pass leaves the connection able to run again.
+  struct Running {
+    std::shared_ptr<SessionCore> core;
+    ~Running() { core->running_ = false; }
+  } running{shared_from_this()};
+  while (true) {
+    if (waiting_) {
+      // A query that waits is interrupted by the next whole message.
+      if (!(waitingQuery_ || !responses_.empty()) ||
+          !framer_.FindEnd(std::string_view(input_).substr(consumed_)))
+        break;
+      Interrupt();
+    }
     if (!message_) {
       const auto end = framer_.FindEnd(std::string_view(input_).substr(consumed_));
       if (!end) break;
@@ -134,7 +140,6 @@ void SessionCore::Run() {
     }
     message_.reset();
   }
-  running_ = false;
 }
 
 Session::Session(Instrument& instrument, RememberedSettings& settings,
