@@ -199,13 +199,16 @@ void QueryVersion(SessionCore& core, const ProgramUnit& unit) {
 
 // The settings.
 
-void SetWave(SessionCore& core, const ProgramUnit& unit) {
-  const int wave = static_cast<int>(SetNumber(unit, kWaveRule));
-  SendSetting(core, Setting::Wave, std::to_string(wave));
-  core.settings.wave = wave;
+// The settings in whole numbers: the waveform's number, the amplitude and the offset.
+template <Setting setting, const NumberRule& rule, int RememberedSettings::*field>
+void SetWhole(SessionCore& core, const ProgramUnit& unit) {
+  const int value = static_cast<int>(SetNumber(unit, rule));
+  SendSetting(core, setting, std::to_string(value));
+  core.settings.*field = value;
 }
-void QueryWave(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(IntegerText(QueriedNumber(unit, kWaveRule, core.settings.wave)));
+template <const NumberRule& rule, int RememberedSettings::*field>
+void QueryWhole(SessionCore& core, const ProgramUnit& unit) {
+  core.Respond(IntegerText(QueriedNumber(unit, rule, core.settings.*field)));
 }
 
 void SetFrequency(SessionCore& core, const ProgramUnit& unit) {
@@ -215,24 +218,6 @@ void SetFrequency(SessionCore& core, const ProgramUnit& unit) {
 }
 void QueryFrequency(SessionCore& core, const ProgramUnit& unit) {
   core.Respond(ThreeDecimalText(QueriedNumber(unit, kFrequencyRule, core.settings.frequency)));
-}
-
-void SetAmplitude(SessionCore& core, const ProgramUnit& unit) {
-  const int amplitude = static_cast<int>(SetNumber(unit, kAmplitudeRule));
-  SendSetting(core, Setting::Amplitude, std::to_string(amplitude));
-  core.settings.amplitude = amplitude;
-}
-void QueryAmplitude(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(IntegerText(QueriedNumber(unit, kAmplitudeRule, core.settings.amplitude)));
-}
-
-void SetOffset(SessionCore& core, const ProgramUnit& unit) {
-  const int offset = static_cast<int>(SetNumber(unit, kOffsetRule));
-  SendSetting(core, Setting::Offset, std::to_string(offset));
-  core.settings.offset = offset;
-}
-void QueryOffset(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(IntegerText(QueriedNumber(unit, kOffsetRule, core.settings.offset)));
 }
 
 // The user waveform.
@@ -421,13 +406,18 @@ const Command kCommands[] = {
     {"SYSTem:ERRor[:NEXT]", nullptr, QueryNextError},
     {"SYSTem:ERRor:COUNt", nullptr, QueryErrorCount},
     {"SYSTem:VERSion", nullptr, QueryVersion},
-    {"[SOURce[1]:]FUNCtion[:SHAPe]", SetWave, QueryWave},
+    {"[SOURce[1]:]FUNCtion[:SHAPe]", SetWhole<Setting::Wave, kWaveRule, &RememberedSettings::wave>,
+     QueryWhole<kWaveRule, &RememberedSettings::wave>},
     {"[SOURce[1]:]FREQuency[:CW|:FIXed]", SetFrequency, QueryFrequency},
     {"[SOURce[1]:]FREQuency:STARt", SetStart, QueryStart},
     {"[SOURce[1]:]FREQuency:STOP", SetStop, QueryStop},
     {"[SOURce[1]:]FREQuency:MODE", SetMode, QueryMode},
-    {"[SOURce[1]:]VOLTage[:LEVel][:IMMediate][:AMPLitude]", SetAmplitude, QueryAmplitude},
-    {"[SOURce[1]:]VOLTage[:LEVel][:IMMediate]:OFFSet", SetOffset, QueryOffset},
+    {"[SOURce[1]:]VOLTage[:LEVel][:IMMediate][:AMPLitude]",
+     SetWhole<Setting::Amplitude, kAmplitudeRule, &RememberedSettings::amplitude>,
+     QueryWhole<kAmplitudeRule, &RememberedSettings::amplitude>},
+    {"[SOURce[1]:]VOLTage[:LEVel][:IMMediate]:OFFSet",
+     SetWhole<Setting::Offset, kOffsetRule, &RememberedSettings::offset>,
+     QueryWhole<kOffsetRule, &RememberedSettings::offset>},
     {"[SOURce[1]:]DATA[:ARBitrary]", SetData, nullptr},
     {"[SOURce[1]:]DATA:ARBitrary:DAC", SetDacData, nullptr},
     {"[SOURce[1]:]DATA:ARBitrary:WIDTh", SetWidth, QueryWidth},

@@ -75,15 +75,17 @@ class RecordingInstrument : public Instrument {
   std::string serial;
 };
 
+// The entries of the session's error queue, which this empties.
+std::vector<std::string> ErrorsOf(Session& session) {
+  std::vector<std::string> entries;
+  for (Fault fault; (fault = session.Errors().Take()).code != Code::NoError;)
+    entries.push_back(ErrorEntry(fault));
+  return entries;
+}
+
 class ScpiSession : public ::testing::Test {
  protected:
-  // The responses so far, and the queue's entries, which it empties.
-  std::vector<std::string> Errors() {
-    std::vector<std::string> entries;
-    for (Fault fault; (fault = session.Errors().Take()).code != Code::NoError;)
-      entries.push_back(ErrorEntry(fault));
-    return entries;
-  }
+  std::vector<std::string> Errors() { return ErrorsOf(session); }
 
   RecordingInstrument board;
   RememberedSettings settings = RememberedSettings::Start();
@@ -325,10 +327,7 @@ TEST_F(ScpiSession, AnswersEachMessageAsTheTableSays) {
     fresh.EndOfInput();
     EXPECT_EQ(responses, c.responses);
     EXPECT_EQ(board.sent, c.sent);
-    std::vector<std::string> errors;
-    for (Fault fault; (fault = fresh.Errors().Take()).code != Code::NoError;)
-      errors.push_back(ErrorEntry(fault));
-    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(ErrorsOf(fresh), c.errors);
   }
 }
 
