@@ -108,6 +108,14 @@ const ControlLayout* LayoutOf(const std::vector<ControlLayout>& layout, const TC
   return found == layout.end() ? nullptr : &*found;
 }
 
+LayoutRect FitToWorkArea(LayoutRect window, LayoutRect work) {
+  window.width = std::min(window.width, work.width);
+  window.height = std::min(window.height, work.height);
+  window.x = std::clamp(window.x, work.x, work.x + work.width - window.width);
+  window.y = std::clamp(window.y, work.y, work.y + work.height - window.height);
+  return window;
+}
+
 std::string AccessibleName(TForm1& form, const TControl& control) {
   const auto layout = WindowLayout(form);
   const ControlLayout* entry = LayoutOf(layout, control);

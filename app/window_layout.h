@@ -72,6 +72,11 @@ std::vector<ControlLayout> WindowLayout(TForm1& form);
 // The entry of one control of the layout; nullptr when it has none.
 const ControlLayout* LayoutOf(const std::vector<ControlLayout>& layout, const TControl& control);
 
+// Where a window of the outer place asked for goes on a screen whose work area is work: at
+// that place when it fits; otherwise moved, and if it is larger than the work area sized
+// too, so that all of it is inside.
+LayoutRect FitToWorkArea(LayoutRect window, LayoutRect work);
+
 // The accessible name of one control of the form; empty for a control the layout lacks.
 std::string AccessibleName(TForm1& form, const TControl& control);
 

@@ -8,6 +8,7 @@ korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   memo_test
   program_test
   qt_services_test
+  screen_place_test
   shutdown_test
   window_events_test
   window_layout_test)
@@ -35,6 +36,20 @@ add_test(NAME window_ignores_the_toolkits_options
     -qwindowtitle Foo -qwindowgeometry 300x200)
 set_tests_properties(window_ignores_the_toolkits_options PROPERTIES LABELS ui/window_check
   TIMEOUT 120 RESOURCE_LOCK x_server)
+
+# The window's place on screens larger and smaller than it asks for, on X servers of their
+# own: a scaled screen too small for the place, the same screen unscaled, a small screen.
+foreach(case "2;1600x1200;moves" "1;1600x1200;keeps" "1;800x600;moves")
+  list(GET case 0 scale)
+  list(GET case 1 screen)
+  list(GET case 2 rule)
+  add_test(NAME screen_place_at_scale_${scale}_on_${screen}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-xvfb -s "-screen 0 ${screen}x24"
+      env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=${scale} KORVANE_SCREEN_CASE=${rule}
+      $<TARGET_FILE:screen_place_test>)
+  set_tests_properties(screen_place_at_scale_${scale}_on_${screen} PROPERTIES
+    LABELS ui/screen_place TIMEOUT 120 RESOURCE_LOCK x_server)
+endforeach()
 
 # A screen reader's view of the window over AT-SPI, on an X server and a D-Bus session of its
 # own; skipped where no accessibility bus can be had.

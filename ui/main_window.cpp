@@ -15,6 +15,7 @@
 #include "ui/control_adapters.h"
 #include "ui/fonts.h"
 #include "ui/latin1.h"
+#include "ui/screen_fit.h"
 #include "ui/waveform_menu.h"
 
 namespace korvane {
@@ -133,7 +134,14 @@ MainWindow::MainWindow(TForm1& form) : form_(form), scroller_(new QScrollArea(th
   setStatusBar(status);
 
   resize(kClientWidth, kClientHeight);
-  move(kWindowLeft, kWindowTop);
+  PlaceOnScreen(this, {kWindowLeft, kWindowTop});
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Again once the frame is known, which the system gives only to a window it shows.
+  if (!placed_) PlaceOnScreen(this, {kWindowLeft, kWindowTop});
+  placed_ = true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

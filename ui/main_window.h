@@ -24,10 +24,13 @@ class MainWindow : public QMainWindow {
  protected:
   // The user closes the window: OnClose, then the window goes and the program ends.
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   TForm1& form_;
   QScrollArea* scroller_;
+  // Whether the first show has put the window in place with its frame.
+  bool placed_ = false;
 };
 
 }  // namespace korvane

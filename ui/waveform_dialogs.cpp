@@ -10,10 +10,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "ui/latin1.h"
+#include "ui/screen_fit.h"
 
 namespace korvane {
 
@@ -22,6 +24,16 @@ namespace {
 constexpr int kPreviewHeight = 140;
 
 using Kind = DialogField::Kind;
+
+// A scroll area that asks for all its content needs, so that it scrolls only on a screen too
+// small for the dialog.
+class ContentScroller : public QScrollArea {
+ public:
+  QSize sizeHint() const override {
+    const int frame = 2 * frameWidth();
+    return widget()->sizeHint() + QSize(frame, frame);
+  }
+};
 
 }  // namespace
 
@@ -47,10 +59,19 @@ WaveformDialog::WaveformDialog(std::unique_ptr<WaveformDialogModel> model, QWidg
   message_->setObjectName(QStringLiteral("Message"));
   message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
+  auto* content = new QWidget;
+  auto* fields = new QVBoxLayout(content);
+  fields->setContentsMargins(0, 0, 0, 0);
+  fields->addLayout(form);
+  fields->addWidget(plot_);
+  fields->addWidget(message_);
+  auto* scroller = new ContentScroller;
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setWidgetResizable(true);
+  scroller->setFocusPolicy(Qt::NoFocus);  // Tab goes to the fields, not to the area
+  scroller->setWidget(content);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addWidget(plot_);
-  layout->addWidget(message_);
+  layout->addWidget(scroller);
   layout->addWidget(buttons_);
   connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -133,6 +154,11 @@ QWidget* WaveformDialog::MakeField(int i) {
     if (!path.isEmpty()) SetFile(i, path);
   });
   return row;
+}
+
+void WaveformDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  PlaceOnScreen(this, frameGeometry().topLeft());
 }
 
 void WaveformDialog::Update() {

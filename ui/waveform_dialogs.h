@@ -31,6 +31,8 @@ class WaveformDialog : public QDialog {
   // Names the file in the File field's row and reads it.
   void SetFile(int field, const QString& path);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Keeps the dialog on its screen, scrolling its fields where the screen is too small.
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* MakeField(int field);

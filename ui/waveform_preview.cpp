@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ui/latin1.h"
+#include "ui/screen_fit.h"
 
 namespace korvane {
 
@@ -57,6 +58,7 @@ void WaveformPreview::showEvent(QShowEvent* event) {
   Refresh();
   timer_.start();
   QWidget::showEvent(event);
+  PlaceOnScreen(this, frameGeometry().topLeft());
 }
 
 void WaveformPreview::hideEvent(QHideEvent* event) {
