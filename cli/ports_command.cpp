@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <nlohmann/json.hpp>
 
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "session/exit_codes.h"
@@ -107,7 +108,7 @@ nlohmann::json Json(const std::vector<PortReport>& reports, bool modemManager) {
   }
   nlohmann::json modem = {{"running", modemManager}};
   if (modemManager) modem["hint"] = ModemManagerHint(firstUsb);
-  return {{"ports", ports}, {"modem_manager", modem}};
+  return {{"schema", kJsonSchema}, {"ports", ports}, {"modem_manager", modem}};
 }
 
 }  // namespace

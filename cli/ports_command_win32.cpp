@@ -8,6 +8,7 @@
 
 #include "app/system_error.h"
 #include "app/win32_text.h"
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "link/com_names.h"
@@ -67,7 +68,7 @@ void AddPortsCommand(CLI::App& app, Command& command) {
         nlohmann::json list = nlohmann::json::array();
         for (const PortState& p : ports)
           list.push_back({{"name", p.name}, {"device", p.device}, {"state", p.state}});
-        WriteOut(nlohmann::json{{"ports", list}}.dump(2) + "\n");
+        WriteOut(nlohmann::json{{"schema", kJsonSchema}, {"ports", list}}.dump(2) + "\n");
       } else {
         std::string table = TableRow({"PORT", "DEVICE", "STATE"}, {6, 10});
         for (const PortState& p : ports) table += TableRow({p.name, p.device, p.state}, {6, 10});

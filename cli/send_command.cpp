@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <vector>
 
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "session/exit_codes.h"
@@ -12,23 +13,23 @@ void AddSendCommand(CLI::App& app, const GlobalOptions& global, Command& command
       "send", "Sends free command lines as typed, as the debug console sends them");
   struct Options {
     std::vector<std::string> lines;
-    double listen = -1;
+    ReplyOptions replies;
+    bool json = false;
   };
   auto options = std::make_shared<Options>();
   sub->add_option("LINE", options->lines, "A command line; an empty one is not sent")->required();
-  sub->add_option("--listen", options->listen,
-                  "Print the board's reply lines as they arrive, until SECONDS after the last "
-                  "line")
-      ->type_name("SECONDS")
-      ->check(Within(0, 86400));
+  AddReplyOptions(*sub, options->replies, "--replies,--listen");
+  AddJsonFlag(*sub, options->json);
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
-      const auto board = OpenBoard(loop, global);
-      if (options->listen >= 0) board->OnReply = PrintLine;
-      for (const std::string& line : options->lines)
-        if (!line.empty()) board->Send(line);
-      if (options->listen > 0) board->Wait(SecondsFromNow(options->listen));
-      return int{kSuccess};
+      CommandReport report("send", global.port, options->json);
+      return report.Run([&] {
+        report.Open(loop, global, options->replies);
+        for (const std::string& line : options->lines)
+          if (!line.empty()) report.Send(line);
+        report.AwaitReplies(options->replies);
+        return int{kSuccess};
+      });
     };
   });
 }

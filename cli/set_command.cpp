@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "session/exit_codes.h"
 #include "settings/setting_rules.h"
@@ -46,37 +47,49 @@ bool HoldsControlCharacter(const std::string& text) {
 void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command) {
   CLI::App* sub = app.add_subcommand(
       "set", "Sends the given settings, each as typed, in the order wave, freq, amp, off");
-  auto texts =
-      std::make_shared<std::vector<std::optional<std::string>>>(std::size(kSettingOptions));
+  struct Options {
+    std::vector<std::optional<std::string>> texts =
+        std::vector<std::optional<std::string>>(std::size(kSettingOptions));
+    ReplyOptions replies;
+    bool json = false;
+  };
+  auto options = std::make_shared<Options>();
   for (size_t i = 0; i < std::size(kSettingOptions); ++i) {
     sub->add_option_function<std::string>(
-           kSettingOptions[i].name, [texts, i](const std::string& text) { (*texts)[i] = text; },
+           kSettingOptions[i].name,
+           [options, i](const std::string& text) { options->texts[i] = text; },
            kSettingOptions[i].help + std::string(" (") +
                LengthRule(RuleOf(kSettingOptions[i].setting)) + ")")
         ->type_name("T");
   }
-  sub->callback([&global, &command, texts] {
-    command = [&global, texts](EventLoop& loop) {
-      // Every text is judged before anything is sent: a refused one sends nothing at all.
-      std::vector<std::string> lines;
-      for (size_t i = 0; i < texts->size(); ++i) {
-        if (!(*texts)[i]) continue;
-        const SettingOption& option = kSettingOptions[i];
-        if (HoldsControlCharacter(*(*texts)[i]))
-          throw Failure(kUsage, std::string(option.name) +
-                                    " holds a control character (such as a CR or LF, which "
-                                    "would end the command line); nothing was sent");
-        const std::optional<std::string> line = SettingLine(option.setting, *(*texts)[i]);
-        if (!line)
-          throw Failure(kUsage, std::string(option.name) + " takes " +
-                                    LengthRule(RuleOf(option.setting)) + "; nothing was sent");
-        lines.push_back(*line);
-      }
-      if (lines.empty())
-        throw Failure(kUsage, "set needs at least one of --wave, --freq, --amp, --off");
-      const auto board = OpenBoard(loop, global);
-      for (const std::string& line : lines) board->Send(line);
-      return int{kSuccess};
+  AddReplyOptions(*sub, options->replies);
+  AddJsonFlag(*sub, options->json);
+  sub->callback([&global, &command, options] {
+    command = [&global, options](EventLoop& loop) {
+      CommandReport report("set", global.port, options->json);
+      return report.Run([&] {
+        // Every text is judged before anything is sent: a refused one sends nothing at all.
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < options->texts.size(); ++i) {
+          if (!options->texts[i]) continue;
+          const SettingOption& option = kSettingOptions[i];
+          if (HoldsControlCharacter(*options->texts[i]))
+            throw Failure(kUsage, std::string(option.name) +
+                                      " holds a control character (such as a CR or LF, which "
+                                      "would end the command line); nothing was sent");
+          const std::optional<std::string> line = SettingLine(option.setting, *options->texts[i]);
+          if (!line)
+            throw Failure(kUsage, std::string(option.name) + " takes " +
+                                      LengthRule(RuleOf(option.setting)) + "; nothing was sent");
+          lines.push_back(*line);
+        }
+        if (lines.empty())
+          throw Failure(kUsage, "set needs at least one of --wave, --freq, --amp, --off");
+        report.Open(loop, global, options->replies);
+        for (const std::string& line : lines) report.Send(line);
+        report.AwaitReplies(options->replies);
+        return int{kSuccess};
+      });
     };
   });
 }

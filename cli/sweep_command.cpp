@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/decimal_number.h"
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "link/protocol.h"
@@ -24,6 +25,8 @@ struct SweepOptions {
   bool forever = false;
   bool updown = false;
   bool log = false;
+  ReplyOptions replies;
+  bool json = false;
 };
 
 // A bound read as the window reads its sweep bounds, limited to the board's range.
@@ -54,22 +57,25 @@ std::vector<double> Pass(const SweepOptions& options) {
   return points;
 }
 
-int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& options) {
+int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& options,
+          CommandReport& report) {
   if (options.steps == 0 && options.step == 0)
     throw Failure(kUsage, "sweep needs --steps N or --step HZ");
   if (options.log && options.step > 0)
     throw Failure(kUsage, "--log goes with --steps, not with --step");
   const std::vector<double> pass = Pass(options);
-  const auto board = OpenBoard(loop, global);
+  BoardLink& board = report.Open(loop, global, options.replies);
   const auto extraDwell = std::chrono::milliseconds(std::max(0, options.dwellMs - global.pauseMs));
   for (long round = 0; options.forever || round < options.repeat; ++round) {
     // A pass that ends where the next begins does not send that point twice.
     const size_t first = round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
     for (size_t i = first; i < pass.size(); ++i) {
-      board->Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(pass[i])));
-      if (extraDwell.count() > 0) board->Wait(Clock::now() + extraDwell);
+      report.Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(pass[i])));
+      if (extraDwell.count() > 0) board.Wait(Clock::now() + extraDwell);
+      report.CheckReplies();
     }
   }
+  report.AwaitReplies(options.replies);
   return kSuccess;
 }
 
@@ -107,8 +113,13 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   sub->add_flag("--log", options->log,
                 "Logarithmic steps: each point a fixed ratio above the "
                 "last");
+  AddReplyOptions(*sub, options->replies);
+  AddJsonFlag(*sub, options->json);
   sub->callback([&global, &command, options] {
-    command = [&global, options](EventLoop& loop) { return Sweep(loop, global, *options); };
+    command = [&global, options](EventLoop& loop) {
+      CommandReport report("sweep", global.port, options->json);
+      return report.Run([&] { return Sweep(loop, global, *options, report); });
+    };
   });
 }
 

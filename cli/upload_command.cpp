@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "app/errors.h"
+#include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
+#include "cli/output.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
 #include "session/exit_codes.h"
@@ -20,9 +22,11 @@ struct UploadOptions {
   std::string file;
   int width = 0;  // 0: the smallest that holds the list
   double timeout = 5;
+  bool json = false;
 };
 
-int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& options) {
+int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& options,
+           CommandReport& report) {
   // The file and the check come first: a list that cannot go out never touches the port.
   std::vector<std::string> samples;
   try {
@@ -36,24 +40,29 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
     throw Failure(kCheckFailed, options.file + ": " + check + " (width " + std::to_string(bits) +
                                     ", " + std::to_string(TableSize(bits)) + " items at most)");
 
-  const auto board = OpenBoard(loop, global);
   Verdict verdict = Verdict::None;
-  board->OnReply = [&verdict](const std::string& line) {
-    if (verdict == Verdict::None) verdict = VerdictOf(line);
-  };
+  BoardLink& board = report.Open(loop, global, [&verdict](const std::string& line) {
+    const Verdict said = VerdictOf(line);
+    if (said == Verdict::None) {
+      WriteErr(line + "\n");  // a board that explains itself is heard
+    } else if (verdict == Verdict::None) {
+      verdict = said;
+    }
+  });
   const std::vector<UploadStep> steps = UploadSequence(bits, samples);
   {
     ProgressBar bar(static_cast<long>(steps.size()));
     for (const UploadStep& step : steps) {
-      board->Send(step.line);
-      bar.Update(board->LinesSent());
+      board.Send(step.line);
+      bar.Update(board.LinesSent());
     }
   }
-  board->Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
+  board.Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
+  report.SetVerdict(verdict);
   if (verdict == Verdict::None)
     throw Failure(kNoVerdict, "no verdict from the board within " + NumberText(options.timeout) +
                                   " s of the upload's last line; try a longer --timeout");
-  PrintLine(VerdictText(verdict));
+  if (!options.json) PrintLine(VerdictText(verdict));
   return verdict == Verdict::Ok ? kSuccess : kVerifyError;
 }
 
@@ -74,8 +83,12 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
                   "How long to await the verdict after the last line, in seconds (default 5)")
       ->type_name("SECONDS")
       ->check(Within(0, 3600));
+  AddJsonFlag(*sub, options->json);
   sub->callback([&global, &command, options] {
-    command = [&global, options](EventLoop& loop) { return Upload(loop, global, *options); };
+    command = [&global, options](EventLoop& loop) {
+      CommandReport report("upload", global.port, options->json);
+      return report.Run([&] { return Upload(loop, global, *options, report); });
+    };
   });
 }
 

@@ -15,6 +15,7 @@ enum ExitCode : int {
   kNoVerdict = 4,
   kPortFailed = 5,
   kOutputFailed = 6,
+  kReplyMatched = 7,
   kInterrupted = 130,
   // The reader of standard output went away (a pipe closed early): the status a program
   // ended by SIGPIPE leaves in the shell, and no message.
@@ -32,6 +33,7 @@ inline constexpr const char* kExitCodesHelp =
     "  5    the port cannot be opened or written (the reason is printed)\n"
     "  6    the output (standard output, standard error, an output or log file) could not\n"
     "       be written\n"
+    "  7    a reply line of the board matches --fail-on\n"
     "  130  interrupted (Ctrl+C)\n"
     "  141  standard output was closed by its reader (a pipe closed early)\n";
 

@@ -9,9 +9,13 @@ namespace korvane::sim {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr const char* kOk = "OK";
 constexpr const char* kErr = "ERR";
 constexpr const char* kLineEnd = "\r\n";
+// Bytes that a reply's framing drops around printable junk: "[2J~no#reply" is what is left.
+constexpr std::string_view kGarbage = "\x1b[2J\x01\xff~no#\x00reply\x7f\n"sv;
 
 bool StartsWith(const std::string& line, const char* keyword, std::string* argument) {
   const std::string_view key(keyword);
@@ -65,7 +69,9 @@ std::string BoardLogic::Receive(std::string_view bytes) {
     line.swap(line_);
     if (line.empty()) continue;
     ++linesReceived_;
-    const std::string answer = Answer(line);
+    std::string answer = Answer(line);
+    if (answer.empty() && options_.answerAll) answer = kOk;
+    if (options_.garbage) answer = kGarbage;
     if (!options_.silent && !answer.empty()) out += answer + kLineEnd;
   }
   return out;
@@ -156,8 +162,8 @@ std::string BoardLogic::UploadAnswer(const std::string& line) {
 std::string HelpText() {
   return R"(korvane-sim: a simulated DDS waveform generator board on a pseudo-terminal.
 
-Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--unplug-after N] [--flood N]
-                   [--record FILE]
+Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--garbage] [--answer-all]
+                   [--unplug-after N] [--flood N] [--record FILE]
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
@@ -169,6 +175,10 @@ Options:
   --com N           the port name COMN to register, 1 to 20 (default 20)
   --verify-fail     every upload ends in "VERIFY=ERR"
   --silent          read everything, answer nothing
+  --garbage         answer every line with a line of junk: control characters, bytes
+                    above 126, printable characters that form no reply
+  --answer-all      answer the DA= and VF= values it takes too, with OK: a board that
+                    answers every line
   --unplug-after N  close the pseudo-terminal after N command lines, as a pulled cable
                     does (the Nth line is not answered), then exit
   --flood N         after answering the first command line, send N lines "LINE=1" to

@@ -15,6 +15,8 @@ class BoardLogic {
   struct Options {
     bool verifyFail = false;  // every upload ends in "VERIFY=ERR"
     bool silent = false;      // answers nothing at all
+    bool garbage = false;     // answers every line with junk that is no reply
+    bool answerAll = false;   // answers the values of an upload too, with OK
   };
 
   BoardLogic() = default;

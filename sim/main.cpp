@@ -68,6 +68,10 @@ Arguments Parse(int argc, char** argv) {
       args.board.verifyFail = true;
     } else if (option == "--silent") {
       args.board.silent = true;
+    } else if (option == "--garbage") {
+      args.board.garbage = true;
+    } else if (option == "--answer-all") {
+      args.board.answerAll = true;
     } else {
       Usage(("unknown option or missing value: " + option).c_str());
     }

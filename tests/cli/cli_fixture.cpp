@@ -73,4 +73,14 @@ testing::AssertionResult OneLine(const std::string& text) {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult MatchesSchema(const std::string& json, const std::string& schema) {
+  const ProgramResult check =
+      RunProgram(KORVANE_JSON_SCHEMA_CHECK,
+                 {std::string(KORVANE_CLI_SCHEMA_DIR) + "/" + schema + ".schema.json"}, json);
+  if (check.exitCode != 0)
+    return testing::AssertionFailure()
+           << "against " << schema << ": " << check.out << check.err << "in " << json;
+  return testing::AssertionSuccess();
+}
+
 }  // namespace korvane

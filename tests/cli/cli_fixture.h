@@ -38,4 +38,8 @@ class CliTest : public ::testing::Test {
 // The one line of standard error a failure leaves.
 testing::AssertionResult OneLine(const std::string& text);
 
+// Whether the JSON text keeps to the JSON Schema of cli/schema/<schema>.schema.json, as a
+// validator of its own judges it; the violations when not.
+testing::AssertionResult MatchesSchema(const std::string& json, const std::string& schema);
+
 }  // namespace korvane

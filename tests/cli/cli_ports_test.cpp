@@ -90,7 +90,9 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
 
   const ProgramResult json = Cli({"ports", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_TRUE(MatchesSchema(json.out, "ports"));
   const nlohmann::json report = nlohmann::json::parse(json.out);
+  EXPECT_EQ(report["schema"], 1);
   const nlohmann::json& ports = report["ports"];
   ASSERT_EQ(ports.size(), 20u);
   EXPECT_EQ(ports[19]["name"], "COM20");
@@ -167,6 +169,7 @@ TEST_F(CliTest, PortsKnowsARegisteredBoardAndAGroupNotYetInThisLogin) {
   system.Device("/dev/ttyACM0", 0660);
   const ProgramResult json = Cli({"ports", "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
+  EXPECT_TRUE(MatchesSchema(json.out, "ports"));
   const nlohmann::json report = nlohmann::json::parse(json.out);
   const nlohmann::json& board = report["ports"][19];
   EXPECT_EQ(board["kind"], "virtual");

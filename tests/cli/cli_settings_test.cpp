@@ -108,7 +108,7 @@ TEST_F(CliTest, NumberOptionsRefuseNanAndInfinityAndSayTheirRangeAsWritten) {
   const Case cases[] = {
       {{"upload", "x.csv", "--timeout", "nan"}, "--timeout: nan is not a number from 0 to 3600"},
       {{"upload", "x.csv", "--timeout", "inf"}, "--timeout: inf is not a number from 0 to 3600"},
-      {{"send", "X", "--listen", "NaN"}, "--listen: NaN is not a number from 0 to 86400"},
+      {{"send", "X", "--replies", "NaN"}, "--replies: NaN is not a number from 0 to 86400"},
       {{"sweep", "1", "2", "--step", "0"}, "--step: 0 is not a number above 0"},
       {{"sweep", "1", "2", "--step", "-inf"}, "--step: -inf is not a number above 0"},
       {{"sweep", "1", "2", "--steps", "1"}, "--steps: 1 is not a whole number from 2 to 1000000"},

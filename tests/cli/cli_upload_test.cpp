@@ -45,7 +45,8 @@ TEST_F(CliUpload, TheDesignListGoesOutLineByLineAndVerifies) {
   const ProgramResult upload = OnBoard({"upload", File("design.csv", text)});
   EXPECT_EQ(upload.exitCode, 0) << upload.err;
   EXPECT_EQ(upload.out, "Data Verify : ok\n") << "no progress bar off a terminal";
-  EXPECT_EQ(upload.err, "");
+  // The board's answers to the width, start and verify lines: no verdict, so on stderr.
+  EXPECT_EQ(upload.err, "OK\nOK\nOK\n");
   // 128 lines take the smallest table that holds them: 7 bits.
   const std::string expected = UploadBytes(7, design);
   EXPECT_EQ(Wire(expected), expected);
@@ -152,7 +153,10 @@ TEST_F(CliUpload, AnUnpluggedBoardGivesOneClearError) {
   StartBoard(10, {"--unplug-after", "20"});
   const ProgramResult upload = OnBoard({"upload", File("d.csv", DesignWaveformText())});
   EXPECT_EQ(upload.exitCode, 5);
-  EXPECT_TRUE(OneLine(upload.err));
+  // The answers to the lines before the unplug, then the one error line.
+  std::string error = upload.err;
+  while (error.starts_with("OK\n")) error.erase(0, 3);
+  EXPECT_TRUE(OneLine(error));
   EXPECT_NE(upload.err.find("unplugged"), std::string::npos) << upload.err;
   EXPECT_EQ(upload.out, "");
 }
