@@ -17,6 +17,7 @@ std::string Dash(const std::string& text) {
 
 // What the port is: a registered board, a USB device with its ids and names, or a device.
 std::string What(const PortReport& report) {
+  if (report.gone) return "virtual board, gone";
   if (report.virtualBoard) return "virtual board -> " + Dash(report.target);
   if (!report.exists) return "-";
   if (!report.usb) return report.terminal ? "serial device" : "not a serial port";
@@ -57,8 +58,9 @@ std::string Table(const std::vector<PortReport>& reports, bool modemManager) {
     if (!r.staleLock.empty())
       notes.push_back("stale lock " + r.staleLock +
                       " of a process that has ended or of none; the next open takes it over");
-    // A missing device is the usual state of a port name; only a present one gets advice.
-    if (r.exists)
+    // A missing device is the usual state of a port name; only a present one, or a board
+    // that has gone, gets advice.
+    if (r.exists || r.gone)
       for (const std::string& advice : Advice(r)) notes.push_back(advice);
     for (const std::string& note : notes) {
       out += (first ? "\n" : "") + r.name + ": " + note + "\n";
@@ -83,7 +85,7 @@ nlohmann::json Json(const std::vector<PortReport>& reports, bool modemManager) {
                            {"kind", r.virtualBoard ? "virtual" : "device"},
                            {"exists", r.exists},
                            {"serial_port", r.terminal},
-                           {"advice", r.exists ? Advice(r) : std::vector<std::string>{}}};
+                           {"advice", r.exists || r.gone ? Advice(r) : std::vector<std::string>{}}};
     if (r.virtualBoard) port["target"] = r.target;
     if (r.usb) {
       port["usb"] = {{"vendor_id", r.usb->vendorId},

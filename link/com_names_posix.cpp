@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "link/com_names.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,18 +11,39 @@ namespace korvane {
 
 namespace {
 
-// Only a directory that nobody else can write to may redirect a port name, and only to a
-// character device.
-bool IsVirtualPort(const std::string& dir, const std::string& link) {
+// Only a directory that nobody else can write to may redirect a port name.
+bool IsPrivateDir(const std::string& dir) {
   struct stat info {};
-  if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-      (info.st_mode & 07777) != 0700)
-    return false;
-  if (lstat(link.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return false;
-  return stat(link.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+  return lstat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & 07777) == 0700;
+}
+
+// Whether a process holds a lock on the file, as a running board holds its lock file. The
+// lock is an open file description's, so a board in this very process counts too.
+bool LockHeld(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock query {};
+  query.l_type = F_WRLCK;
+  query.l_whence = SEEK_SET;
+  const bool held = fcntl(fd, F_OFD_GETLK, &query) == 0 && query.l_type != F_UNLCK;
+  close(fd);
+  return held;
 }
 
 }  // namespace
+
+VirtualPort VirtualPortIn(const std::string& virtualDir, const std::string& name) {
+  const std::string link = virtualDir + "/" + name;
+  struct stat info {};
+  if (ComPortNumber(name) == 0 || !IsPrivateDir(virtualDir) || lstat(link.c_str(), &info) != 0 ||
+      !S_ISLNK(info.st_mode))
+    return VirtualPort::None;
+  return LockHeld(VirtualPortLockPath(link)) && stat(link.c_str(), &info) == 0 &&
+                 S_ISCHR(info.st_mode)
+             ? VirtualPort::Live
+             : VirtualPort::Gone;
+}
 
 std::string VirtualPortDir() {
   // A relative XDG_RUNTIME_DIR is invalid and ignored, as the base directory rules say.
@@ -35,8 +57,14 @@ std::string VirtualPortDir() {
 std::string ComDevicePathIn(const std::string& virtualDir, const std::string& name) {
   const int n = ComPortNumber(name);
   if (n == 0) return {};
-  const std::string link = virtualDir + "/" + name;
-  if (IsVirtualPort(virtualDir, link)) return link;
+  switch (VirtualPortIn(virtualDir, name)) {
+    case VirtualPort::Live:
+      return virtualDir + "/" + name;
+    case VirtualPort::Gone:
+      return {};
+    case VirtualPort::None:
+      break;
+  }
   return "/dev/ttyACM" + std::to_string(n - 1);
 }
 

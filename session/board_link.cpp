@@ -12,8 +12,8 @@
 namespace korvane {
 
 std::string PortDevicePath(const std::string& port) {
-  const std::string mapped = ComDevicePath(port);
-  return mapped.empty() ? port : mapped;
+  // A COM name that maps to nothing (its simulated board has gone) is no path either.
+  return ComPortNumber(port) != 0 ? ComDevicePath(port) : port;
 }
 
 BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause)

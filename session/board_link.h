@@ -10,8 +10,8 @@
 
 namespace korvane {
 
-// The device a --port text names: COM1..COM20 through the program's mapping, anything else
-// taken as a device path.
+// The device a --port text names: COM1..COM20 through the program's mapping (none, "", for
+// a name that leads nowhere), anything else taken as a device path.
 std::string PortDevicePath(const std::string& port);
 
 // The board on one port: opened exclusively as the window opens it, command lines written as

@@ -219,6 +219,12 @@ PortReport ExaminePort(const SystemRoot& system, const std::string& name,
   report.device = device;
   const std::string virtualDir = VirtualPortDir();
   report.virtualBoard = device.starts_with(virtualDir + "/");
+  // The mapping leads nowhere from a link whose board has gone; the report names the link.
+  if (ComPortNumber(name) != 0 && VirtualPortIn(virtualDir, name) == VirtualPort::Gone) {
+    report.virtualBoard = report.gone = true;
+    report.device = virtualDir + "/" + name;
+    return report;
+  }
   // Devices are looked for below the root; a registered board's terminal is where it is.
   const std::string path = report.virtualBoard ? device : system.Path(device);
   if (report.virtualBoard) {
@@ -259,9 +265,14 @@ bool ModemManagerRuns(const SystemRoot& system) {
 
 std::vector<std::string> Advice(const PortReport& report) {
   std::vector<std::string> advice;
+  if (report.virtualBoard && (report.gone || !report.exists)) {
+    const int n = ComPortNumber(report.name);
+    advice.push_back("its simulated board is gone; start korvane-sim" +
+                     (n != 0 ? " --com " + std::to_string(n) : std::string()) + " again");
+    return advice;
+  }
   if (!report.exists) {
-    advice.push_back(report.virtualBoard ? "the registered board has gone; start korvane-sim again"
-                                         : report.device + " does not exist; plug the board in");
+    advice.push_back(report.device + " does not exist; plug the board in");
     return advice;
   }
   const PortAccess& access = report.access;

@@ -47,6 +47,7 @@ struct PortReport {
   std::string name;    // "COM3", or the device path given
   std::string device;  // the path opening it uses
   bool virtualBoard = false;
+  bool gone = false;   // a virtual board's link that no running board holds
   std::string target;  // the terminal a registered virtual board leads to
   bool exists = false;
   bool terminal = false;  // a character device, as a serial port is

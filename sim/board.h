@@ -24,6 +24,8 @@ class BoardLogic {
 
   // Handles every complete line in bytes; an unfinished line waits for the rest.
   std::string Receive(std::string_view bytes);
+  // Forgets the bytes of a line that has not ended.
+  void DropUnfinishedLine() { line_.clear(); }
   // Command lines received so far, empty ones not counted.
   long LinesReceived() const { return linesReceived_; }
 

@@ -16,7 +16,7 @@
 
 #include "app/posix_io.h"
 #include "sim/board.h"
-#include "sim/exclusive_reset.h"
+#include "sim/client_watch.h"
 #include "sim/port_name.h"
 
 namespace {
@@ -79,16 +79,50 @@ Arguments Parse(int argc, char** argv) {
   return args;
 }
 
-// Lines "LINE=1" to "LINE=count", each ended by CR LF, written in large blocks.
-bool Flood(int fd, long count) {
-  std::string block;
-  for (long i = 1; i <= count; ++i) {
-    block += "LINE=" + std::to_string(i) + "\r\n";
-    if (block.size() < 65536 && i < count) continue;
-    if (!korvane::WriteAll(fd, block.data(), block.size())) return false;
-    block.clear();
+// The answers on their way to the terminal. The terminal takes bytes only as far as the
+// program reads them, so they wait here and the board never blocks in a write: it still
+// notices a stop signal, and it drops them when the program goes away. The board goes on
+// reading commands meanwhile; answers beyond a full outbox are lost, as from a board's full
+// send buffer, so commands of a program that never reads do not pile up for the next one.
+class Outbox {
+ public:
+  static constexpr size_t kFull = 65536;
+
+  std::string& Text() { return text_; }
+  // Adds an answer, unless the outbox is full.
+  void Add(const std::string& answer) {
+    if (!Full()) text_ += answer;
   }
-  return true;
+  bool Empty() const { return text_.size() == at_; }
+  bool Full() const { return text_.size() - at_ >= kFull; }
+  // Writes what the terminal takes now; false when it refuses with an error.
+  bool Send(int fd) {
+    const ssize_t n = korvane::RetryInterrupted(
+        [&] { return write(fd, text_.data() + at_, text_.size() - at_); });
+    if (n < 0) return errno == EAGAIN;
+    at_ += static_cast<size_t>(n);
+    if (at_ == text_.size() || at_ >= kFull) {
+      text_.erase(0, at_);
+      at_ = 0;
+    }
+    return true;
+  }
+  void Drop() {
+    text_.clear();
+    at_ = 0;
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
+};
+
+// Lines "LINE=first" to "LINE=count", each ended by CR LF, added until the outbox is full;
+// the number of the next line to send.
+long FloodBlock(long first, long count, Outbox& outbox) {
+  long i = first;
+  for (; i <= count && !outbox.Full(); ++i) outbox.Text() += "LINE=" + std::to_string(i) + "\r\n";
+  return i;
 }
 
 }  // namespace
@@ -147,38 +181,81 @@ int main(int argc, char** argv) {
                    std::strerror(errno));
       break;
   }
-  korvane::sim::ExclusiveReset exclusiveReset(slave, slavePath);
+  korvane::sim::ClientWatch clients(slave, slavePath);
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   // Registered first, so whoever reads the path can open the name at once.
   std::printf("%s\n", name);
   std::fflush(stdout);
 
   korvane::sim::BoardLogic board(args.board);
-  bool unplug = args.unplugAfter == 0;
+  Outbox outbox;
   bool flooded = false;
-  while (!stopRequested && !unplug) {
-    pollfd p[2] = {{master, POLLIN, 0}, {exclusiveReset.Fd(), POLLIN, 0}};
-    if (ppoll(p, 2, nullptr, &waitMask) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (p[1].revents != 0) exclusiveReset.Closed();
-    if (p[0].revents == 0) continue;
+  bool unplug = args.unplugAfter == 0;
+  long floodNext = 0;  // the next flood line; 0 while none is due
+  // Reads what the program sent and lets the board act on it, its answers kept when
+  // answered; Failed when the terminal or the record fails.
+  enum class Got { Bytes, Nothing, Failed };
+  const auto take = [&](bool answered) {
     char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;
-    if (record >= 0 && !korvane::WriteAll(record, buffer, static_cast<size_t>(n))) break;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Got::Nothing;
+    if (n <= 0) return Got::Failed;
+    if (record >= 0 && !korvane::WriteAll(record, buffer, static_cast<size_t>(n)))
+      return Got::Failed;
     // Byte by byte, so the unplug comes right after the line that reaches the count.
     for (ssize_t i = 0; i < n && !unplug; ++i) {
       const std::string answer = board.Receive(std::string_view(buffer + i, 1));
       unplug = args.unplugAfter >= 0 && board.LinesReceived() >= args.unplugAfter;
-      if (!unplug && !korvane::WriteAll(master, answer.data(), answer.size())) break;
+      if (!unplug && answered) outbox.Add(answer);
       if (args.flood > 0 && board.LinesReceived() == 1 && !flooded) {
         flooded = true;
-        if (!Flood(master, args.flood)) break;
+        floodNext = answered ? 1 : 0;
       }
     }
+    return Got::Bytes;
+  };
+  while (!stopRequested && !unplug) {
+    if (floodNext > 0 && !outbox.Full()) {
+      floodNext = FloodBlock(floodNext, args.flood, outbox);
+      if (floodNext > args.flood) floodNext = 0;
+    }
+    // A flood keeps the board from reading commands until it is out.
+    const bool reading = floodNext == 0;
+    const short events =
+        static_cast<short>((reading ? POLLIN : 0) | (outbox.Empty() ? 0 : POLLOUT));
+    pollfd p[2] = {{master, events, 0}, {clients.Fd(), POLLIN, 0}};
+    if (ppoll(p, 2, nullptr, &waitMask) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (p[1].revents != 0) {
+      // The board acts on what the program that went had sent, but what that program did
+      // not read is not for the next one, nor is a line it left unfinished. Done before
+      // anything slower, so the next program's first bytes are not taken for the last's.
+      switch (clients.Closed()) {
+        case korvane::sim::ClientWatch::Change::AllClosed:
+          // Nobody has opened it since: all that waits is the last program's.
+          for (int i = 0; i < 64 && !unplug && take(false) == Got::Bytes; ++i) {
+          }
+          [[fallthrough]];
+        case korvane::sim::ClientWatch::Change::ReplacedByAnother:
+          outbox.Drop();
+          board.DropUnfinishedLine();
+          floodNext = 0;
+          tcflush(slave, TCIFLUSH);
+          break;
+        case korvane::sim::ClientWatch::Change::None:
+          break;
+      }
+      clients.ClearLeftExclusiveMode();
+      continue;
+    }
+    if ((p[0].revents & POLLOUT) != 0 && !outbox.Send(master)) break;
+    if (reading && (p[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && take(true) == Got::Failed)
+      break;
   }
+  // The answers before an unplug go out as far as the terminal takes them.
+  if (unplug) outbox.Send(master);
 
   close(master);
   close(slave);

@@ -2,7 +2,6 @@
 #include "sim/port_name.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,16 +41,34 @@ PortName::Result PortName::Register(int com, const std::string& slavePath) {
   if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return Result::Failed;
   if (!PrivateDir(dir)) return Result::Failed;
   const std::string link = dir + "/COM" + std::to_string(com);
-  const int lock = open((link + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (lock < 0) return Result::Failed;
-  if (RetryInterrupted([&] { return flock(lock, LOCK_EX | LOCK_NB); }) != 0) {
-    const int error = errno;
-    holder_ = PidIn(lock);
-    close(lock);
-    errno = error;
-    return error == EWOULDBLOCK ? Result::InUse : Result::Failed;
+  const std::string lockPath = VirtualPortLockPath(link);
+  // A board that ends removes its lock file: one opened just before that is no longer the
+  // name's, and is opened anew.
+  int lock = -1;
+  for (int attempt = 0; attempt < 100 && lock < 0; ++attempt) {
+    lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (lock < 0) return Result::Failed;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (RetryInterrupted([&] { return fcntl(lock, F_OFD_SETLK, &whole); }) != 0) {
+      const int error = errno;
+      holder_ = PidIn(lock);
+      close(lock);
+      errno = error;
+      return error == EAGAIN || error == EACCES ? Result::InUse : Result::Failed;
+    }
+    struct stat held {
+    }, named{};
+    if (fstat(lock, &held) != 0 || lstat(lockPath.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+      close(lock);
+      lock = -1;
+    }
   }
+  if (lock < 0) return Result::Failed;
   lock_ = lock;
+  lockPath_ = lockPath;
   const std::string pid = std::to_string(getpid()) + "\n";
   if (ftruncate(lock_, 0) != 0 || pwrite(lock_, pid.data(), pid.size(), 0) < 0)
     return Result::Failed;
@@ -71,7 +88,11 @@ PortName::~PortName() {
     const ssize_t n = readlink(link_.c_str(), target, sizeof target - 1);
     if (n > 0 && std::string(target, static_cast<size_t>(n)) == slavePath_) unlink(link_.c_str());
   }
-  if (lock_ >= 0) close(lock_);
+  // Removed while still locked, so no other board holds a lock on it.
+  if (lock_ >= 0) {
+    unlink(lockPath_.c_str());
+    close(lock_);
+  }
 }
 
 }  // namespace korvane::sim

@@ -8,9 +8,10 @@
 namespace korvane::sim {
 
 // A board's port name COMn: a symlink to its terminal end in the user's folder of virtual
-// ports, and beside it a lock file (COMn.lock) that the board holds for its whole life, so
-// no second board takes a name in use. The lock file stays when the board ends: removing it
-// would let two boards each lock a file of that name.
+// ports, and beside it a lock file (COMn.lock) that the board holds locked for its whole
+// life, so no second board takes a name in use and the programs follow the link only while
+// the board runs. Both go when the board ends; a board killed outright leaves them, and the
+// next board on the name takes them over.
 class PortName {
  public:
   enum class Result { Registered, InUse, Failed };
@@ -28,6 +29,7 @@ class PortName {
 
  private:
   std::string link_;
+  std::string lockPath_;
   std::string slavePath_;
   int lock_ = -1;
   pid_t holder_ = 0;

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,11 @@ TEST_F(SimSession, AProgramKilledWhileItHeldTheBoardLeavesItToTheNext) {
   EXPECT_TRUE(app.RunUntil([&] { return Listed("OK"); }));
 }
 
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
 std::string LinkTarget(const std::string& link) {
   char target[256] = {};
   return readlink(link.c_str(), target, sizeof target - 1) > 0 ? target : "";
@@ -191,12 +197,12 @@ TEST(SimBoard, ASecondBoardOnANameInUseIsRefused) {
   SimProcess next(KORVANE_SIM_PATH, {"--com", "17"});
   EXPECT_EQ(LinkTarget(link), next.SlavePath());
   next.Stop(SIGTERM);
-  struct stat info {};
-  EXPECT_NE(lstat(link.c_str(), &info), 0);
+  EXPECT_FALSE(Exists(link));
+  EXPECT_FALSE(Exists(VirtualPortLockPath(link))) << "the lock file taken over goes too";
 }
 
 TEST(SimBoard, RemovesItsPortNameWhenStopped) {
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     SimProcess sim(KORVANE_SIM_PATH, {"--com", "18"});
     const std::string link = VirtualPortDir() + "/COM18";
     char target[256] = {};
@@ -205,9 +211,66 @@ TEST(SimBoard, RemovesItsPortNameWhenStopped) {
     struct stat info {};
     ASSERT_EQ(stat(VirtualPortDir().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_TRUE(Exists(VirtualPortLockPath(link)));
     EXPECT_EQ(sim.Stop(signal), 0);
-    EXPECT_NE(lstat(link.c_str(), &info), 0) << signal;
+    EXPECT_FALSE(Exists(link)) << signal;
+    EXPECT_FALSE(Exists(VirtualPortLockPath(link))) << signal;
   }
+}
+
+// A program that sends the board commands with long answers and reads none: its way back
+// fills up, and far more answers than it holds wait on the board's side. The descriptor of
+// that program's open.
+int SendUnread(const std::string& slavePath) {
+  const int fd = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios raw{};
+  tcgetattr(fd, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSANOW, &raw);
+  std::string help;
+  for (int i = 0; i < 2000; ++i) help += "HELP\r";
+  // Bounded waits: until the lines are out, then until the way back holds what it can.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (size_t at = 0; at < help.size() && std::chrono::steady_clock::now() < end;) {
+    const ssize_t n = write(fd, help.data() + at, help.size() - at);
+    if (n > 0) at += static_cast<size_t>(n);
+  }
+  for (int waiting = 0; waiting < 4095 && std::chrono::steady_clock::now() < end;) {
+    ioctl(fd, FIONREAD, &waiting);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return fd;
+}
+
+TEST(SimBoard, StopsOnEachSignalWhileNobodyReadsItsAnswers) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SimProcess sim(KORVANE_SIM_PATH, {"--com", "19"});
+    const int fd = SendUnread(sim.SlavePath());
+    ASSERT_GE(fd, 0);
+    int waiting = 0;
+    ASSERT_EQ(ioctl(fd, FIONREAD, &waiting), 0);
+    ASSERT_GE(waiting, 4095) << "the way back is full";
+    EXPECT_EQ(sim.Stop(signal, std::chrono::seconds(5)), 0) << signal;
+    close(fd);
+    const std::string link = VirtualPortDir() + "/COM19";
+    EXPECT_FALSE(Exists(link)) << signal;
+    EXPECT_FALSE(Exists(VirtualPortLockPath(link))) << signal;
+  }
+}
+
+TEST_F(SimSession, ANewProgramNeverGetsAnswersThePreviousOneLeftUnread) {
+  sim = std::make_unique<SimProcess>(KORVANE_SIM_PATH, std::vector<std::string>{"--com", "12"});
+  const int earlier = SendUnread(sim->SlavePath());
+  ASSERT_GE(earlier, 0);
+  close(earlier);
+  OpenCom(12);
+  form.SendCmd("SET_WAVE=1");
+  ASSERT_TRUE(app.RunUntil([&] { return Listed("OK"); }));
+  // Whatever was still on its way would have come by the time a second answer has.
+  form.SendCmd("SET_WAVE=2");
+  ASSERT_TRUE(app.RunUntil([&] { return form.LB_RX.Items().size() >= 2; }));
+  EXPECT_EQ(form.LB_RX.Items(), (std::vector<std::string>{"OK", "OK"}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,8 +60,9 @@ TEST(ComNames, TheVirtualPortDirectoryIsInTheUsersRuntimeDirectory) {
   }
 }
 
-// A private directory with COM3 pointing somewhere; each case spoils one condition.
-class VirtualPort : public ::testing::Test {
+// A private directory with COM3 pointing somewhere, its lock held as a running board holds
+// it; each case spoils one condition.
+class VirtualPortName : public ::testing::Test {
  protected:
   void SetUp() override {
     char base[] = "/tmp/korvane-names-XXXXXX";
@@ -69,17 +71,32 @@ class VirtualPort : public ::testing::Test {
     dir = root + "/korvane";
     ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
     link = dir + "/COM3";
+    lock = open(VirtualPortLockPath(link).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_TRUE(Lock(F_WRLCK));
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override {
+    close(lock);
+    fs::remove_all(root);
+  }
+  bool Lock(short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return fcntl(lock, F_OFD_SETLK, &whole) == 0;
+  }
 
   std::string root, dir, link;
+  int lock = -1;
   PtyPeer peer;
 };
 
-TEST_F(VirtualPort, IsHonouredOnlyInAPrivateDirectoryAndForACharacterDevice) {
+TEST_F(VirtualPortName, IsHonouredOnlyInAPrivateDirectoryAndForACharacterDevice) {
   ASSERT_EQ(symlink(peer.SlavePath().c_str(), link.c_str()), 0);
   EXPECT_EQ(ComDevicePathIn(dir, "COM3"), link);
+  EXPECT_EQ(VirtualPortIn(dir, "COM3"), VirtualPort::Live);
   EXPECT_EQ(ComDevicePathIn(dir, "COM4"), "/dev/ttyACM3") << "no link of that name";
+  EXPECT_EQ(VirtualPortIn(dir, "COM4"), VirtualPort::None);
 
   ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
   EXPECT_EQ(ComDevicePathIn(dir, "COM3"), "/dev/ttyACM2") << "others may read the directory";
@@ -98,19 +115,33 @@ TEST_F(VirtualPort, IsHonouredOnlyInAPrivateDirectoryAndForACharacterDevice) {
   EXPECT_EQ(ComDevicePathIn(dir, "COM3"), link);
 }
 
-TEST_F(VirtualPort, MustBeALinkToACharacterDevice) {
+// A link whose board no longer holds its lock may lead to another board's terminal by now,
+// one that got the same number: it leads nowhere.
+TEST_F(VirtualPortName, LeadsNowhereOnceItsBoardHasGone) {
+  ASSERT_EQ(symlink(peer.SlavePath().c_str(), link.c_str()), 0);
+  ASSERT_TRUE(Lock(F_UNLCK));
+  EXPECT_EQ(VirtualPortIn(dir, "COM3"), VirtualPort::Gone);
+  EXPECT_EQ(ComDevicePathIn(dir, "COM3"), "");
+  fs::remove(VirtualPortLockPath(link));
+  EXPECT_EQ(ComDevicePathIn(dir, "COM3"), "") << "no lock file at all";
+  ASSERT_TRUE(fs::create_directory(VirtualPortLockPath(link)));
+  EXPECT_EQ(ComDevicePathIn(dir, "COM3"), "") << "a folder as its lock file";
+}
+
+TEST_F(VirtualPortName, MustBeALinkToACharacterDevice) {
   const std::string file = root + "/plain";
   std::ofstream(file) << "not a device\n";
   ASSERT_TRUE(fs::is_regular_file(file));
   struct Case {
     const char* what;
     std::string target;  // empty: a plain file in the link's place
+    std::string path;
   };
   const Case cases[] = {
-      {"a regular file", file},
-      {"a directory", root},
-      {"nothing", root + "/missing"},
-      {"no link at all", ""},
+      {"a regular file", file, ""},
+      {"a directory", root, ""},
+      {"nothing", root + "/missing", ""},
+      {"no link at all", "", "/dev/ttyACM2"},
   };
   for (const Case& c : cases) {
     fs::remove(link);
@@ -119,7 +150,7 @@ TEST_F(VirtualPort, MustBeALinkToACharacterDevice) {
     } else {
       ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0) << c.what;
     }
-    EXPECT_EQ(ComDevicePathIn(dir, "COM3"), "/dev/ttyACM2") << c.what;
+    EXPECT_EQ(ComDevicePathIn(dir, "COM3"), c.path) << c.what;
   }
 }
 
