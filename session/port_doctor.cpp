@@ -322,4 +322,9 @@ std::string OpenFailureReason(const std::string& port, const std::string& device
   return device + ": " + std::strerror(error);
 }
 
+std::string PortSerialNumber(const std::string& port, const std::string& device) {
+  const PortReport report = ExaminePort(SystemRootFromEnvironment(), port, device);
+  return report.usb ? report.usb->serial : std::string();
+}
+
 }  // namespace korvane

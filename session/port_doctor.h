@@ -74,4 +74,8 @@ std::string ModemManagerHint(const std::optional<UsbDevice>& usb);
 // error, and what to do: one line, as the doctor sees it.
 std::string OpenFailureReason(const std::string& port, const std::string& device, int error);
 
+// The USB serial number of the board behind the port, leading to the device, as the doctor
+// reads it; empty when it has none or the system tells none.
+std::string PortSerialNumber(const std::string& port, const std::string& device);
+
 }  // namespace korvane

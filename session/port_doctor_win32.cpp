@@ -21,4 +21,10 @@ std::string OpenFailureReason(const std::string&, const std::string& device, int
   }
 }
 
+// The system names no USB device behind a COM port without the setup API, which the doctor
+// does not use on Windows.
+std::string PortSerialNumber(const std::string&, const std::string&) {
+  return {};
+}
+
 }  // namespace korvane
