@@ -28,6 +28,7 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
 void AddSendCommand(CLI::App& app, const GlobalOptions& global, Command& command);
 void AddConsoleCommand(CLI::App& app, const GlobalOptions& global, Command& command);
 void AddWaveCommand(CLI::App& app, Command& command);
+void AddServeCommand(CLI::App& app, const GlobalOptions& global, Command& command);
 
 // The board on --port, opened; Failure (kUsage) when --port was not given.
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global);

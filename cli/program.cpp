@@ -85,6 +85,7 @@ int RunProgram(int argc, char** argv) {
   AddSendCommand(app, global, command);
   AddConsoleCommand(app, global, command);
   AddWaveCommand(app, command);
+  AddServeCommand(app, global, command);
   for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitCodesHelp);
 
   try {
