@@ -32,12 +32,12 @@ void CommandTree::Add(std::string_view pattern, std::size_t command) {
   auto node = [](std::string_view text, bool optional) {
     while (!text.empty() && text.front() == ':') text.remove_prefix(1);
     while (!text.empty() && text.back() == ':') text.remove_suffix(1);
-    Node result{std::string(text), optional, 0};
+    long maxSuffix = 0;
     if (const size_t open = text.find('['); open != std::string_view::npos) {
-      result.longForm = std::string(text.substr(0, open));
-      result.maxSuffix = std::stol(std::string(text.substr(open + 1)));
+      maxSuffix = std::stol(std::string(text.substr(open + 1)));
+      text = text.substr(0, open);
     }
-    return result;
+    return Node{std::string(text), ShortForm(text), Upper(text), optional, maxSuffix};
   };
   std::vector<std::vector<Node>> paths(1);
   size_t i = 0;
@@ -92,7 +92,7 @@ bool CommandTree::MatchFrom(const std::vector<Node>& nodes, std::size_t node,
   if (node == nodes.size()) return false;
   const Node& here = nodes[node];
   const Mnemonic& input = mnemonics[mnemonic];
-  if (MatchesKeyword(input.name, here.longForm)) {
+  if (input.name == here.shortUpper || input.name == here.longUpper) {
     if (input.suffix < 0 || (input.suffix >= 1 && input.suffix <= here.maxSuffix)) {
       if (MatchFrom(nodes, node + 1, mnemonics, mnemonic + 1, suffixFault)) return true;
     } else {

@@ -43,6 +43,8 @@ class CommandTree {
  private:
   struct Node {
     std::string longForm;
+    std::string shortUpper;  // the short form, and the long form upper-cased
+    std::string longUpper;
     bool optional;
     long maxSuffix;  // 0: takes no suffix; n: takes 1 to n
   };
