@@ -346,6 +346,32 @@ TEST_F(ScpiSession, VerdictQueryWaitsForTheUploadsVerdict) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"-410,\"Query INTERRUPTED\""});
 }
 
+TEST_F(ScpiSession, ClearEndsTheWaitOfOperationComplete) {
+  board.deferred = true;
+  ASSERT_TRUE(session.Feed("*OPC\n*CLS\n"));
+  board.EndIdle();
+  ASSERT_TRUE(session.Feed("*OPC\n"));
+  board.EndIdle();
+  ASSERT_TRUE(session.Feed("*ESR?;*ESR?\n"));
+  EXPECT_EQ(responses, std::vector<std::string>{"1;0\n"});
+}
+
+TEST_F(ScpiSession, ConnectionsShareTheSettingsButNotTheirQueuesAndStatus) {
+  std::vector<std::string> other;
+  Session second(board, settings, [&other](const std::string& r) { other.push_back(r); });
+  ASSERT_TRUE(session.Feed("FREQ 5;VOLT 9;*ESE 36;FOO;FORM:BORD SWAP\n"));
+  ASSERT_TRUE(second.Feed("FREQ?;VOLT?;*ESE?;*ESR?;:FORM:BORD?;:SYST:ERR:COUN?\n"));
+  EXPECT_EQ(other, std::vector<std::string>{"5.000;9;0;0;NORM;0\n"});
+  // *RST of one connection sets the shared settings back, not the other's status.
+  ASSERT_TRUE(second.Feed("*RST\n"));
+  ASSERT_TRUE(session.Feed("FREQ?;*ESE?;:SYST:ERR:COUN?\n"));
+  EXPECT_EQ(responses, std::vector<std::string>{"100.000;36;1\n"});
+  // A sweep that runs, whoever started it, makes INITiate an error.
+  board.sweeping = true;
+  ASSERT_TRUE(second.Feed("FREQ:MODE SWE;:INIT\n"));
+  EXPECT_EQ(ErrorsOf(second), std::vector<std::string>{"-213,\"Init ignored;a sweep runs\""});
+}
+
 TEST_F(ScpiSession, CallbacksAfterTheConnectionIsGoneDoNothing) {
   board.deferred = true;
   auto gone = std::make_unique<Session>(board, settings, [](const std::string&) {
