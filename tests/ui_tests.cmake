@@ -14,11 +14,16 @@ korvane_add_tests(ui LINK korvane_ui_test_support TESTS
   window_layout_test)
 # The window against the simulated board.
 korvane_add_tests(ui NEEDS_SIM LINK korvane_ui_test_support TESTS window_e2e_test)
-# The built program as a user starts it.
-korvane_add_tests(ui DEPENDS korvane TESTS program_signals_test no_display_test)
+# The built program as a user starts it; for its stop signals, with its port open.
+add_executable(program_probe ui/program_probe.cpp)
+target_link_libraries(program_probe PRIVATE korvane_ui)
+korvane_add_tests(ui DEPENDS korvane TESTS no_display_test)
+korvane_add_tests(ui NEEDS_SIM DEPENDS korvane program_probe TESTS program_signals_test)
 foreach(test program_signals_test no_display_test)
   target_compile_definitions(${test} PRIVATE KORVANE_PROGRAM_PATH="$<TARGET_FILE:korvane>")
 endforeach()
+target_compile_definitions(program_signals_test PRIVATE
+  KORVANE_PROBE_PATH="$<TARGET_FILE:program_probe>")
 
 # The waveform tools give the lists that korvane-cli prints.
 korvane_add_tests(ui LINK korvane_ui_test_support DEPENDS korvane-cli TESTS waveform_tools_test)
