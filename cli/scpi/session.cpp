@@ -42,6 +42,8 @@ void SessionCore::AddError(Fault fault) {
   if (code <= -200 && code > -300) esr |= kExecutionError;
   if (code <= -300 && code > -400) esr |= kDeviceError;
   if (code <= -400 && code > -500) esr |= kQueryError;
+  // A full queue overflows: -350 is a device error of its own.
+  if (errors.Count() == ErrorQueue::kCapacity) esr |= kDeviceError;
   errors.Add(std::move(fault));
 }
 

@@ -253,7 +253,7 @@ std::vector<Case> Cases() {
   for (size_t i = 0; i < ErrorQueue::kCapacity + 5; ++i) overflow += "FOO;";
   entries.assign(ErrorQueue::kCapacity - 1, "-113,\"Undefined header\"");
   entries.push_back("-350,\"Queue overflow\"");
-  cases.push_back({overflow + "\n", {}, {}, entries});
+  cases.push_back({overflow + "*ESR?\n", {"40\n"}, {}, entries});
   return cases;
 }
 
