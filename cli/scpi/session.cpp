@@ -58,6 +58,7 @@ std::uint8_t SessionCore::StatusByte() const {
 
 bool SessionCore::Feed(std::string_view bytes) {
   if (overrun_ || ended_) return !overrun_;
+  const auto keep = shared_from_this();
   if (consumed_ > 0 && consumed_ >= input_.size() / 2) {
     input_.erase(0, consumed_);
     consumed_ = 0;
@@ -96,7 +97,7 @@ void SessionCore::Interrupt() {
 }
 
 void SessionCore::Continue(std::uint64_t generation, std::optional<std::string> response) {
-  if (!waiting_ || generation != waitGeneration_) return;
+  if (detached_ || !waiting_ || generation != waitGeneration_) return;
   waiting_ = false;
   if (response) responses_.push_back(std::move(*response));
   Run();
@@ -111,7 +112,8 @@ void SessionCore::Run() {
     std::shared_ptr<SessionCore> core;
     ~Running() { core->running_ = false; }
   } running{shared_from_this()};
-  while (true) {
+  // A response may end the connection, and its Session with it.
+  while (!detached_) {
     if (waiting_) {
       // A query that waits is interrupted by the next whole message.
       if (!(waitingQuery_ || !responses_.empty()) ||
@@ -148,7 +150,9 @@ Session::Session(Instrument& instrument, RememberedSettings& settings,
                  std::function<void(const std::string&)> respond)
     : core_(std::make_shared<SessionCore>(instrument, settings, std::move(respond))) {}
 
-Session::~Session() = default;
+Session::~Session() {
+  core_->Detach();
+}
 
 bool Session::Feed(std::string_view bytes) {
   return core_->Feed(bytes);

@@ -42,6 +42,8 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   bool Feed(std::string_view bytes);
   void EndOfInput();
   bool Waiting() const { return waiting_; }
+  // The Session is gone: nothing more runs or responds, whoever still holds the core.
+  void Detach() { detached_ = true; }
 
   // What a command does with its connection.
   void Respond(std::string unit) { responses_.push_back(std::move(unit)); }
@@ -77,6 +79,7 @@ class SessionCore : public std::enable_shared_from_this<SessionCore> {
   MessageFramer framer_;
   bool overrun_ = false;
   bool ended_ = false;
+  bool detached_ = false;
 
   std::optional<ProgramMessage> message_;  // the message being run
   std::size_t next_ = 0;                   // its next unit

@@ -384,6 +384,15 @@ TEST_F(ScpiSession, CallbacksAfterTheConnectionIsGoneDoNothing) {
   board.EndUpload(Verdict::Ok);
 }
 
+TEST_F(ScpiSession, AConnectionEndedByAResponseRunsNothingMore) {
+  std::unique_ptr<Session> closing;
+  closing = std::make_unique<Session>(board, settings,
+                                      [&closing](const std::string&) { closing.reset(); });
+  ASSERT_TRUE(closing->Feed("*IDN?\nFREQ 5\n"));
+  EXPECT_EQ(closing, nullptr);
+  EXPECT_EQ(board.sent, std::vector<std::string>{});
+}
+
 TEST_F(ScpiSession, InputBeyondTheLimitWithoutItsLineFeedIsAnOverrun) {
   EXPECT_TRUE(session.Feed(std::string(kMaxInput - 1, 'A')));
   EXPECT_TRUE(session.Feed("\nFREQ?"));
