@@ -2,6 +2,7 @@
 #include "app/decimal_number.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,12 @@ bool IsDigit(char c) {
 }
 
 }  // namespace
+
+std::string NumberText(double x) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::general, 15).ptr;
+  return std::string(text, end);
+}
 
 std::string ThreeDecimalText(double x) {
   if (x == 0.0) return "0.000";

@@ -16,6 +16,10 @@ namespace korvane {
 // -0.0004 "0.000".
 std::string ThreeDecimalText(double x);
 
+// A number as a person writes it, in messages: up to 15 significant digits, no trailing
+// zeros, an exponent only for very large or small values: "5", "0.3", "1000000", "1e+308".
+std::string NumberText(double x);
+
 // Reads a decimal number: blanks (code 32) around it, an optional sign, digits with an
 // optional "." and optional exponent, accumulated with a 64-bit mantissa. Throws
 // EConvertError for anything else, or for a value beyond the range of long double.

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "app/decimal_number.h"
+
 #include "session/board_link.h"
 #include "session/event_loop.h"
 
@@ -35,8 +37,6 @@ std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& globa
 
 // The time the given number of seconds from now.
 Clock::time_point SecondsFromNow(double seconds);
-// A number as a person writes it: "5", "0.3", "1000000".
-std::string NumberText(double number);
 
 // Prints a reply line to standard output at once.
 void PrintLine(const std::string& line);

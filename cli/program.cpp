@@ -50,12 +50,6 @@ Clock::time_point SecondsFromNow(double seconds) {
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-std::string NumberText(double number) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.15g", number);
-  return text;
-}
-
 void PrintLine(const std::string& line) {
   WriteOut(line + "\n");
 }

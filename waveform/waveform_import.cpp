@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/controls.h"
+#include "app/decimal_number.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_values.h"
 #include "waveform/waveform_width.h"
@@ -213,12 +214,18 @@ std::vector<int> ImportWaveform(const std::string& text, const ImportOptions& op
     from = *low;
     to = *high;
   }
+  // A span too large for a number would map every value but the ends onto 0.
+  if (!std::isfinite(to - from))
+    throw EWaveformError("The values span more than a number holds (from " + NumberText(from) +
+                         " to " + NumberText(to) + "); use smaller numbers");
   if (options.items) values = Resampled(values, *options.items);
   std::vector<int> samples;
   samples.reserve(values.size());
   for (const double v : values)
-    samples.push_back(from == to ? SampleOf(kMaxSampleValue / 2.0)
-                                 : SampleOf((v - from) / (to - from) * kMaxSampleValue));
+    samples.push_back(from == to
+                          ? SampleOf(kMaxSampleValue / 2.0)
+                          : SampleOfResult((v - from) / (to - from) * kMaxSampleValue,
+                                           samples.size() + 1));
   return samples;
 }
 

@@ -95,7 +95,7 @@ std::vector<int> GenerateWaveform(const ShapeParameters& p) {
       case WaveShape::Noise:
         break;  // made above
     }
-    samples[i] = SampleOf(value);
+    samples[i] = SampleOfResult(value, i + 1);
   }
   return samples;
 }

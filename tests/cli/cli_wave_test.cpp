@@ -58,6 +58,9 @@ TEST_F(CliWaveTest, AWrongShapeOrFormulaIsAUsageErrorOnOneLine) {
       {{"wave", "generate", "sine", "--items", "4097"}, "4097"},
       {{"wave", "import", "x.csv", "--from", "-1"}, "--from requires --to"},
       {{"wave", "check", "x.csv", "--width", "13"}, "13"},
+      // An overflow on the way is refused, never printed as -2147483648.
+      {{"wave", "generate", "sine", "--items", "4", "--cycles", "1e308"},
+       "Item 3 has no value: a result on its way is too large for a number"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = Cli(c.arguments);
@@ -91,6 +94,11 @@ TEST_F(CliWaveTest, ImportReadsASpreadsheetsFileOrNamesTheLineItCannotRead) {
   EXPECT_EQ(unreadable.err,
             "korvane-cli: " + bad + ": Line 3 cannot be read: \"n/a\" has no number in column 1\n");
   EXPECT_EQ(unreadable.out, "");
+  const ProgramResult huge = Cli({"wave", "import", File("huge.csv", "-1e308\n0\n1e308\n")});
+  EXPECT_EQ(huge.exitCode, 1);
+  EXPECT_NE(huge.err.find("The values span more than a number holds"), std::string::npos)
+      << huge.err;
+  EXPECT_EQ(huge.out, "");
   const ProgramResult missing = Cli({"wave", "import", PrivateRuntimeDir() + "/missing.csv"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("Cannot open file"), std::string::npos) << missing.err;

@@ -154,6 +154,24 @@ TEST_F(WaveformToolsTest, ImportReadsAFileWithColumnAndRange) {
   EXPECT_EQ(form->ED_Status.Text(), kUnchecked);
 }
 
+TEST_F(WaveformToolsTest, ImportOffersNoListForValuesBeyondWhatANumberSpans) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("huge.csv");
+  std::ofstream(path.toStdString()) << "-1e308\r\n0\r\n1e308\r\n";
+  const std::string design = form->M_Waveform.Text();
+  ChooseFromMemoMenu(Memo(), "Import...", [&](QDialog& dialog) {
+    auto& import = static_cast<WaveformDialog&>(dialog);
+    static_cast<ImportDialog&>(dialog).SetFile(path);
+    EXPECT_EQ(import.Message()->text(),
+              "The values span more than a number holds (from -1e+308 to 1e+308); use smaller "
+              "numbers");
+    EXPECT_TRUE(import.Samples().empty());
+    EXPECT_FALSE(import.OkButton()->isEnabled());
+    dialog.reject();
+  });
+  EXPECT_EQ(form->M_Waveform.Text(), design);
+}
+
 TEST_F(WaveformToolsTest, ReturnInTheImportsNameFieldShowsTheFileBeforeItAccepts) {
   QTemporaryDir dir;
   const QString path = dir.filePath("list.csv");

@@ -169,7 +169,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "The range to scale from needs two different ends"},
         ImportError{"no_items", "1\n", Items(0), "The item count must be from 1 to 4096"},
         ImportError{"separator", "1\n", Separator('|'),
-                    "The separator must be a comma, a semicolon, a tab or a blank"}),
+                    "The separator must be a comma, a semicolon, a tab or a blank"},
+        // A span or a step between neighbours too large for a number: never INT_MIN, nor
+        // every value but the ends on 0.
+        ImportError{"data_span", "-1e308\n0\n1e308\n", {},
+                    "The values span more than a number holds (from -1e+308 to 1e+308); use "
+                    "smaller numbers"},
+        ImportError{"given_span", "0\n", Range(-1e308, 1.5e308),
+                    "The values span more than a number holds (from -1e+308 to 1.5e+308); use "
+                    "smaller numbers"},
+        ImportError{"resampled_step", "-1e308\n1e308\n",
+                    [] {
+                      ImportOptions o = Items(4);
+                      o.from = -1;
+                      o.to = 1;
+                      return o;
+                    }(),
+                    "Item 1 has no value: a result on its way is too large for a number; use "
+                    "smaller numbers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

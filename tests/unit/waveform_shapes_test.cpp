@@ -144,7 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"duty", Shape(Square, 4, [](auto& p) { p.duty = 1.5; }),
                   "The duty must be from 0 to 1"},
         ErrorCase{"not_a_number", Shape(Sine, 4, [](auto& p) { p.cycles = NAN; }),
-                  "Cycles, phase, lo, hi and level must be numbers"}),
+                  "Cycles, phase, lo, hi and level must be numbers"},
+        // Results that overflow on their way give no sample (never INT_MIN).
+        ErrorCase{"cycles_overflow", Shape(Sine, 4, [](auto& p) { p.cycles = 1e308; }),
+                  "Item 3 has no value: a result on its way is too large for a number; use "
+                  "smaller numbers"},
+        ErrorCase{"span_overflow",
+                  Shape(Triangle, 3,
+                        [](auto& p) {
+                          p.lo = -1e308;
+                          p.hi = 1e308;
+                        }),
+                  "Item 1 has no value: a result on its way is too large for a number; use "
+                  "smaller numbers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Formula, ReadsPointsInACommaLocale) {
