@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
+#include <utility>
 
 #include "cli/commands.h"
+#include "cli/log_file.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
 #include "link/reply_lines.h"
@@ -24,16 +22,14 @@ struct ConsoleOptions {
 constexpr auto kQuietAfterInput = std::chrono::milliseconds(200);
 constexpr auto kLongestDrain = std::chrono::seconds(2);
 
+// The longest line typed that goes out: as long as the longest reply line the program takes.
+constexpr size_t kLongestTypedLine = kMaxReplyLineLength;
+
 class Console {
  public:
   Console(EventLoop& loop, const GlobalOptions& global, const ConsoleOptions& options)
       : loop_(loop), options_(options) {
-    if (!options.logPath.empty()) {
-      log_.open(options.logPath, std::ios::app | std::ios::binary);
-      if (!log_)
-        throw Failure(kUsage,
-                      "cannot open the log " + options.logPath + ": " + std::strerror(errno));
-    }
+    if (!options.logPath.empty()) log_.Open(options.logPath);
     board_ = OpenBoard(loop, global);
     board_->OnReply = [this](const std::string& line) { Received(line); };
   }
@@ -46,21 +42,36 @@ class Console {
       if (!board_->WaitForInput(Clock::time_point::max())) continue;
       const std::optional<std::string> input = loop_.ReadInput();
       if (!input) break;
+      // Line ends are looked for in the new bytes only: what came before holds none.
+      size_t from = typed.size(), start = 0;
       typed += *input;
-      for (size_t end; (end = typed.find('\n')) != std::string::npos;) {
-        Typed(typed.substr(0, end));
-        typed.erase(0, end + 1);
+      for (size_t end; (end = typed.find('\n', from)) != std::string::npos; from = start) {
+        Typed(typed.substr(start, end - start));
+        start = end + 1;
+      }
+      typed.erase(0, start);
+      // An unfinished line beyond the bound is refused now, not kept growing; the rest of it,
+      // up to its line end, is dropped as it comes.
+      if (typed.size() > kLongestTypedLine + 1) {
+        Refuse();
+        typed.clear();
       }
     }
     // A last line without its line break is a line all the same.
     Typed(typed);
     Drain();
-    return kSuccess;
+    return refused_ ? int{kUsage} : int{kSuccess};
   }
 
  private:
   void Typed(std::string line) {
+    if (std::exchange(dropping_, false)) return;  // the end of a refused line
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestTypedLine) {
+      Refuse();
+      dropping_ = false;
+      return;
+    }
     // Sent as typed, as the window's console sends it; an empty line sends nothing.
     if (line.empty()) return;
     Log("> " + line);
@@ -88,12 +99,22 @@ class Console {
   }
 
   void Log(const std::string& text) {
-    if (log_.is_open()) log_ << Stamped(text) << '\n' << std::flush;
+    if (log_.IsOpen()) log_.Append(Stamped(text) + "\n");
+  }
+
+  void Refuse() {
+    if (!dropping_)
+      WriteErr("korvane-cli: a typed line longer than " + std::to_string(kLongestTypedLine) +
+               " characters is not sent\n");
+    dropping_ = true;
+    refused_ = true;
   }
 
   EventLoop& loop_;
   const ConsoleOptions& options_;
-  std::ofstream log_;
+  LogFile log_;
+  bool dropping_ = false;  // in a refused line, until its line end
+  bool refused_ = false;
   std::unique_ptr<BoardLink> board_;
   Clock::time_point lastReply_;
 };

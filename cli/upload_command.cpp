@@ -40,11 +40,17 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
     throw Failure(kCheckFailed, options.file + ": " + check + " (width " + std::to_string(bits) +
                                     ", " + std::to_string(TableSize(bits)) + " items at most)");
 
+  // The board can judge the upload only once it has every line: a verdict before the last
+  // one (a stale reply, a confused board) is told, and decides nothing.
   Verdict verdict = Verdict::None;
-  BoardLink& board = report.Open(loop, global, [&verdict](const std::string& line) {
+  bool lastLineSent = false;
+  BoardLink& board = report.Open(loop, global, [&](const std::string& line) {
     const Verdict said = VerdictOf(line);
     if (said == Verdict::None) {
       WriteErr(line + "\n");  // a board that explains itself is heard
+    } else if (!lastLineSent) {
+      WriteErr("korvane-cli: the board answered " + line +
+               " before the upload's last line went out; that is not the verdict\n");
     } else if (verdict == Verdict::None) {
       verdict = said;
     }
@@ -53,6 +59,7 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   {
     ProgressBar bar(static_cast<long>(steps.size()));
     for (const UploadStep& step : steps) {
+      lastLineSent = &step == &steps.back();
       board.Send(step.line);
       bar.Update(board.LinesSent());
     }

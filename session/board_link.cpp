@@ -22,7 +22,14 @@ BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::millisecond
   com_.DiscardOutputOnClose = false;
   com_.OnRxChar = [this](int) {
     ReadReplyLines(com_, partial_, [this](const std::string& line) {
-      if (OnReply) OnReply(line);
+      // A failure of the reply's handler (its output cannot be written) ends the wait and
+      // is thrown from there: thrown here, it would stop the port's reception.
+      if (!OnReply || replyFailure_) return;
+      try {
+        OnReply(line);
+      } catch (const Failure& failure) {
+        replyFailure_ = failure;
+      }
     });
   };
 }
@@ -53,16 +60,23 @@ void BoardLink::Send(const std::string& line) {
 }
 
 void BoardLink::Wait(Clock::time_point deadline, const std::function<bool()>& done) {
-  loop_.RunUntil(deadline, [&] { return !com_.Receiving() || (done && done()); });
+  loop_.RunUntil(deadline, [&] { return !com_.Receiving() || replyFailure_ || (done && done()); });
+  CheckReplies();
   CheckInterrupted();
   CheckPresent();
 }
 
 bool BoardLink::WaitForInput(Clock::time_point deadline) {
-  const bool input = loop_.WaitForInput(deadline, [&] { return !com_.Receiving(); });
+  const bool input =
+      loop_.WaitForInput(deadline, [&] { return !com_.Receiving() || replyFailure_; });
+  CheckReplies();
   CheckInterrupted();
   CheckPresent();
   return input;
+}
+
+void BoardLink::CheckReplies() const {
+  if (replyFailure_) throw *replyFailure_;
 }
 
 void BoardLink::CheckInterrupted() const {

@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "link/com_port.h"
 #include "session/event_loop.h"
+#include "session/exit_codes.h"
 
 namespace korvane {
 
@@ -32,13 +34,15 @@ class BoardLink {
   // The same, ending early with true when standard input has bytes to read.
   bool WaitForInput(Clock::time_point deadline);
 
-  // Each finished reply line, in arrival order.
+  // Each finished reply line, in arrival order. A Failure it throws ends the wait it came
+  // in, thrown from there.
   std::function<void(const std::string& line)> OnReply;
   const std::string& Port() const { return port_; }
   // Command lines written so far.
   long LinesSent() const { return linesSent_; }
 
  private:
+  void CheckReplies() const;
   void CheckInterrupted() const;
   void CheckPresent() const;
   EventLoop& loop_;
@@ -47,6 +51,7 @@ class BoardLink {
   TComPortN com_;
   std::string partial_;
   long linesSent_ = 0;
+  std::optional<Failure> replyFailure_;
 };
 
 }  // namespace korvane

@@ -124,7 +124,7 @@ std::string BoardLogic::UploadAnswer(const std::string& line) {
     upload_ = Upload::Data;
     samples_.clear();
     mismatch_ = false;
-    return kOk;
+    return options_.earlyVerdict ? protocol::kVerifyOk : kOk;
   }
   if (line == protocol::kUserWaveVerify) {
     if (upload_ != Upload::Data) return kErr;
@@ -163,7 +163,7 @@ std::string HelpText() {
   return R"(korvane-sim: a simulated DDS waveform generator board on a pseudo-terminal.
 
 Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--garbage] [--answer-all]
-                   [--unplug-after N] [--flood N] [--record FILE]
+                   [--early-verdict] [--unplug-after N] [--flood N] [--record FILE]
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
@@ -179,11 +179,13 @@ Options:
                     above 126, printable characters that form no reply
   --answer-all      answer the DA= and VF= values it takes too, with OK: a board that
                     answers every line
+  --early-verdict   answer USER_WAVE_START with "VERIFY=OK", as a confused board might
   --unplug-after N  close the pseudo-terminal after N command lines, as a pulled cable
                     does (the Nth line is not answered), then exit
   --flood N         after answering the first command line, send N lines "LINE=1" to
                     "LINE=N" as fast as the line takes them
-  --record FILE     write every byte received to FILE, as it arrives
+  --record FILE     write every byte received to FILE, as it arrives; a write that fails
+                    is reported and ends the board with status 1
   --help            this text
 
 The board reads command lines ended by CR (LF is ignored; empty lines are skipped) and

@@ -17,6 +17,7 @@ class BoardLogic {
     bool silent = false;      // answers nothing at all
     bool garbage = false;     // answers every line with junk that is no reply
     bool answerAll = false;   // answers the values of an upload too, with OK
+    bool earlyVerdict = false;  // answers USER_WAVE_START with "VERIFY=OK"
   };
 
   BoardLogic() = default;

@@ -1,4 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -63,6 +67,50 @@ TEST_F(CliTest, ConsoleTalksToTheBoardAndStampsReplies) {
   EXPECT_TRUE(testing::internal::RE::FullMatch(
       console.out, testing::internal::RE("[0-9:.]{12}  OK\n[0-9:.]{12}  ERR\n")))
       << console.out;
+}
+
+TEST_F(CliTest, ConsoleRefusesATypedLineBeyondTheBoundAndGoesOn) {
+  StartBoard(15);
+  // A megabyte without a line end, then a line that goes out.
+  const ProgramResult console =
+      OnBoard({"console"}, std::string(1 << 20, 'A') + "\nHELP\n" + std::string(4097, 'B'));
+  EXPECT_EQ(console.exitCode, 2);
+  EXPECT_EQ(console.err,
+            "korvane-cli: a typed line longer than 4096 characters is not sent\n"
+            "korvane-cli: a typed line longer than 4096 characters is not sent\n");
+  const std::string before = WireBeforeMark();
+  EXPECT_EQ(before, "HELP\r");
+  // The longest line that goes out.
+  const std::string longest(4096, 'C');
+  EXPECT_EQ(OnBoard({"console"}, longest + "\r\n").exitCode, 0);
+  const std::string expected = before + "MARK-5\r" + longest + "\r";
+  EXPECT_EQ(Wire(expected), expected);
+}
+
+TEST_F(CliTest, ConsoleWithAClosedStandardInputEndsAtOnce) {
+  StartBoard(16);
+  const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const auto start = std::chrono::steady_clock::now();
+  const ProgramResult console =
+      CliOn({"--port", board->SlavePath(), "--pause", "1", "console"}, kClosed, out);
+  close(out);
+  EXPECT_EQ(console.exitCode, 0) << console.err;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliTest, ConsoleLogsToARegularFileOnly) {
+  StartBoard(18);
+  PtyPeer other;  // another board's port: the session must never go there
+  const std::string fifo = PrivateRuntimeDir() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& log : {other.SlavePath(), fifo, std::string("/dev/null")}) {
+    const ProgramResult console = OnBoard({"console", "--log", log}, "HELP\n");
+    EXPECT_EQ(console.exitCode, 2) << log;
+    EXPECT_EQ(console.err, "korvane-cli: the log " + log +
+                               " is not a regular file; name a file for --log\n");
+  }
+  EXPECT_EQ(WireBeforeMark(), "") << "refused before the port was opened";
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 #include "tests/cli/cli_fixture.h"
 
 #include "tests/support/runtime_dir.h"
+#include "tests/support/spawn.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -65,6 +70,32 @@ std::string CliTest::WireBeforeMark() {
   const size_t at = wire.rfind(mark + "\r");
   EXPECT_NE(at, std::string::npos) << "the marker never arrived";
   return at == std::string::npos ? wire : wire.substr(0, at);
+}
+
+ProgramResult CliOn(const std::vector<std::string>& arguments, int in, int out) {
+  int err[2];
+  if (pipe2(err, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int fds[] = {in, out};
+  for (int n = 0; n < 2; ++n) {
+    if (fds[n] == kClosed)
+      posix_spawn_file_actions_addclose(&actions, n);
+    else
+      posix_spawn_file_actions_adddup2(&actions, fds[n], n);
+  }
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  const pid_t pid = Spawn(KORVANE_CLI_PATH, arguments, actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(err[1]);
+  ProgramResult result;
+  char buffer[4096];
+  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, n);
+  close(err[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid)
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
 }
 
 testing::AssertionResult OneLine(const std::string& text) {

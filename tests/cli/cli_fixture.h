@@ -35,6 +35,11 @@ class CliTest : public ::testing::Test {
   std::unique_ptr<SimProcess> board;
 };
 
+// korvane-cli with standard input and output on the given descriptors (kClosed: closed) and
+// standard error on a pipe, to its end.
+inline constexpr int kClosed = -1;
+ProgramResult CliOn(const std::vector<std::string>& arguments, int in, int out);
+
 // The one line of standard error a failure leaves.
 testing::AssertionResult OneLine(const std::string& text);
 

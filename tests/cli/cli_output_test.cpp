@@ -31,28 +31,11 @@ std::string ReadAll(const std::string& path) {
   return text.str();
 }
 
-// korvane-cli with standard output on out (closed for -1) and standard error on a pipe.
+// korvane-cli with standard output on out (kClosed: closed).
 ProgramResult CliTo(const std::vector<std::string>& arguments, int out) {
-  int err[2];
-  if (pipe2(err, O_CLOEXEC) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (out >= 0)
-    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-  else
-    posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  const pid_t pid = Spawn(KORVANE_CLI_PATH, arguments, actions);
-  posix_spawn_file_actions_destroy(&actions);
-  close(err[1]);
-  ProgramResult result;
-  char buffer[4096];
-  for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) result.err.append(buffer, n);
-  close(err[0]);
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid)
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const ProgramResult result = CliOn(arguments, in, out);
+  close(in);
   return result;
 }
 
@@ -83,7 +66,7 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenIsOneLineAndExitSix) {
     EXPECT_EQ(toFull.err, "korvane-cli: cannot write to standard output: No space left on device\n")
         << shown;
     // Closed: and the number 1 is not left for a port or a file to take.
-    const ProgramResult closed = CliTo(arguments, -1);
+    const ProgramResult closed = CliTo(arguments, kClosed);
     EXPECT_EQ(closed.exitCode, kOutputFailed) << shown;
     EXPECT_EQ(closed.err, "korvane-cli: standard output is closed\n") << shown;
   }
@@ -204,6 +187,30 @@ TEST_F(CliTest, AFullFileSystemMidListLeavesTheOldFileAndNoOther) {
   EXPECT_EQ(redirected.exitCode, kOutputFailed);
   EXPECT_EQ(redirected.err,
             "korvane-cli: cannot write to standard output: No space left on device\n");
+}
+
+TEST_F(CliTest, AConsoleLogOnAFullFileSystemEndsTheSessionWithExitSix) {
+  const std::string folder = PrivateRuntimeDir() + "/small";
+  SmallFileSystem small(folder);
+  if (!small.Unavailable().empty()) GTEST_SKIP() << small.Unavailable();
+  small.Fill(0);
+  StartBoard(19);
+  const std::string log = folder + "/console.log";
+  const ProgramResult console = OnBoard({"console", "--log", log}, "HELP\nSET_WAVE=1\n");
+  EXPECT_EQ(console.exitCode, kOutputFailed);
+  EXPECT_EQ(console.err,
+            "korvane-cli: cannot write the log " + log + ": No space left on device\n");
+  EXPECT_EQ(WireBeforeMark(), "") << "nothing goes out that the log cannot hold";
+}
+
+TEST_F(CliTest, ABoardWhoseRecordCannotBeWrittenSaysSoAndEndsWithOne) {
+  ProgramRun sim(KORVANE_SIM_PATH, {"--com", "19", "--record", "/dev/full"});
+  ASSERT_TRUE(sim.WaitForOutput("\n"));
+  // The board ends as soon as the line's bytes cannot be recorded, while the line is sent.
+  Cli({"--port", "COM19", "--pause", "1", "send", "HELP"});
+  const ProgramResult ended = sim.Finish(std::chrono::seconds(5));
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.err, "korvane-sim: cannot write the record /dev/full: No space left on device\n");
 }
 
 TEST_F(CliTest, OutputDashOrNoneIsStandardOutputAndAFileIsWrittenWhole) {

@@ -136,6 +136,14 @@ TEST_F(CliUpload, TheBoardsVerdictIsTheExitCode) {
   const Case cases[] = {
       {{"--verify-fail"}, "10", 3, "Data Verify : error\n", ""},
       {{"--silent"}, "0.2", 4, "", "no verdict from the board within 0.2 s"},
+      // A verdict before the upload's lines are all out is told and decides nothing.
+      {{"--early-verdict", "--verify-fail"},
+       "10",
+       3,
+       "Data Verify : error\n",
+       "korvane-cli: the board answered VERIFY=OK before the upload's last line went out; that "
+       "is not the verdict\n"},
+      {{"--early-verdict"}, "10", 0, "Data Verify : ok\n", "VERIFY=OK before the upload's"},
   };
   int com = 8;
   for (const Case& c : cases) {
