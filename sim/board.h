@@ -13,10 +13,10 @@ namespace korvane::sim {
 class BoardLogic {
  public:
   struct Options {
-    bool verifyFail = false;  // every upload ends in "VERIFY=ERR"
-    bool silent = false;      // answers nothing at all
-    bool garbage = false;     // answers every line with junk that is no reply
-    bool answerAll = false;   // answers the values of an upload too, with OK
+    bool verifyFail = false;    // every upload ends in "VERIFY=ERR"
+    bool silent = false;        // answers nothing at all
+    bool garbage = false;       // answers every line with junk that is no reply
+    bool answerAll = false;     // answers the values of an upload too, with OK
     bool earlyVerdict = false;  // answers USER_WAVE_START with "VERIFY=OK"
   };
 

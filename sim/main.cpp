@@ -68,12 +68,12 @@ Arguments Parse(int argc, char** argv) {
       args.board.verifyFail = true;
     } else if (option == "--silent") {
       args.board.silent = true;
+    } else if (option == "--early-verdict") {
+      args.board.earlyVerdict = true;
     } else if (option == "--garbage") {
       args.board.garbage = true;
     } else if (option == "--answer-all") {
       args.board.answerAll = true;
-    } else if (option == "--early-verdict") {
-      args.board.earlyVerdict = true;
     } else {
       Usage(("unknown option or missing value: " + option).c_str());
     }
@@ -194,6 +194,13 @@ int main(int argc, char** argv) {
   bool flooded = false;
   bool unplug = args.unplugAfter == 0;
   long floodNext = 0;  // the next flood line; 0 while none is due
+  int status = 0;
+  // A record that misses bytes would make a test compare the wrong thing: it ends the board.
+  auto recordFailed = [&] {
+    std::fprintf(stderr, "korvane-sim: cannot write the record %s: %s\n", args.record.c_str(),
+                 std::strerror(errno));
+    status = 1;
+  };
   // Reads what the program sent and lets the board act on it, its answers kept when
   // answered; Failed when the terminal or the record fails.
   enum class Got { Bytes, Nothing, Failed };
@@ -202,30 +209,9 @@ int main(int argc, char** argv) {
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Got::Nothing;
     if (n <= 0) return Got::Failed;
-    if (record >= 0 && !korvane::WriteAll(record, buffer, static_cast<size_t>(n)))
-      return Got::Failed;
-  int status = 0;
-  // A record that misses bytes would make a test compare the wrong thing: it ends the board.
-  auto recordFailed = [&] {
-    std::fprintf(stderr, "korvane-sim: cannot write the record %s: %s\n", args.record.c_str(),
-                 std::strerror(errno));
-    status = 1;
-  };
-  while (!stopRequested && !unplug) {
-    pollfd p[2] = {{master, POLLIN, 0}, {exclusiveReset.Fd(), POLLIN, 0}};
-    if (ppoll(p, 2, nullptr, &waitMask) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    if (p[1].revents != 0) exclusiveReset.Closed();
-    if (p[0].revents == 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;
     if (record >= 0 && !korvane::WriteAll(record, buffer, static_cast<size_t>(n))) {
       recordFailed();
-      break;
+      return Got::Failed;
     }
     // Byte by byte, so the unplug comes right after the line that reaches the count.
     for (ssize_t i = 0; i < n && !unplug; ++i) {
