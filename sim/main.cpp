@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
     }
     return Got::Bytes;
   };
-  while (!stopRequested && !unplug) {
+  while (!stopRequested && !unplug && status == 0) {
     if (floodNext > 0 && !outbox.Full()) {
       floodNext = FloodBlock(floodNext, args.flood, outbox);
       if (floodNext > args.flood) floodNext = 0;
