@@ -67,8 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReadingFails,
 
 TEST(DecimalNumbers, IgnoreACommaLocale) {
   // The toolkit sets the user's locale; a comma separator there must change nothing.
-  const char* set = std::setlocale(LC_ALL, kCommaLocale);
-  if (set == nullptr) GTEST_SKIP() << kCommaLocale << " is not generated on this machine";
+  KORVANE_USE_COMMA_LOCALE_OR_SKIP();
   EXPECT_EQ(ThreeDecimalText(50000.0), "50000.000");
   EXPECT_EQ(ThreeDecimalText(1.0625), "1.063");
   EXPECT_EQ(ReadDecimal("1.000"), 1.0L);

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Formula, ReadsPointsInACommaLocale) {
   // The window's toolkit sets the user's locale; a comma separator there must change nothing.
-  ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr) << kCommaLocale;
+  KORVANE_USE_COMMA_LOCALE_OR_SKIP();
   ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   EXPECT_EQ(GenerateWaveform(FormulaOf("1.5*i")), (std::vector<int>{0, 2, 3, 5}));
   std::setlocale(LC_ALL, "C");
