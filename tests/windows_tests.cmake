@@ -64,7 +64,7 @@ foreach(source ${KORVANE_WINDOWS_TESTS})
   get_filename_component(folder ${source} DIRECTORY)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE korvane_test_support GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES LABELS ${folder}/${name} TIMEOUT 120)
 endforeach()
 

@@ -76,7 +76,8 @@ TEST_P(SaveFault, AWriteThatFailsPartWayLeavesTheOldFileAsItWas) {
   EXPECT_EQ(left, std::vector<fs::path>{target}) << "no temporary file stays behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, SaveFault, ::testing::Values(1, 300, 767, 768));
+INSTANTIATE_TEST_SUITE_P(Limits, SaveFault, ::testing::Values(1, 300, 767, 768),
+                         [](const auto& info) { return std::to_string(info.param) + "_bytes"; });
 
 }  // namespace
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/errors.h"
+#include "tests/support/case_names.h"
 #include "tests/support/comma_locale.h"
 
 namespace korvane {
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ThreeDecimalForm,
                                          // digits past the eighth significant one are cut
                                          FormCase{49999.9996, "50000.000"},
                                          FormCase{1604.5677963, "1604.568"},
-                                         FormCase{0.0005, "0.001"}, FormCase{0.00004, "0.000"}));
+                                         FormCase{0.0005, "0.001"}, FormCase{0.00004, "0.000"}),
+                         [](const auto& info) { return "of_" + ReadableName(info.param.value); });
 
 struct ReadCase {
   const char* text;
@@ -53,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReadingDecimal,
                                          ReadCase{"-2.5e1", -25.0L}, ReadCase{"1E+2", 100.0L},
                                          ReadCase{"1e", 1.0L}, ReadCase{".", 0.0L},
                                          ReadCase{"-.", 0.0L}, ReadCase{"1e500", 1e500L},
-                                         ReadCase{"1e-4999", 0.0L}, ReadCase{"0e4999", 0.0L}));
+                                         ReadCase{"1e-4999", 0.0L}, ReadCase{"0e4999", 0.0L}),
+                         [](const auto& info) { return ReadableName(info.param.text); });
 
 class ReadingFails : public testing::TestWithParam<const char*> {};
 
@@ -63,7 +66,8 @@ TEST_P(ReadingFails, RaisesConvertError) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReadingFails,
                          testing::Values("1,5", "12.5.1", "0x10", "", "   ", "+", "-", "1e5000",
-                                         "1e-5000", "1e4999", "e5", "1 2", "\t1"));
+                                         "1e-5000", "1e4999", "e5", "1 2", "\t1"),
+                         [](const auto& info) { return ReadableName(info.param); });
 
 TEST(DecimalNumbers, IgnoreACommaLocale) {
   // The toolkit sets the user's locale; a comma separator there must change nothing.

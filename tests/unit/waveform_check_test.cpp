@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
+#include "tests/support/case_names.h"
 #include "tests/support/headless_services.h"
 
 namespace korvane {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Verdict{"0x10", "Error : wrong char, line=0", "1"},
                     Verdict{"7\r\n\xE9", "Error : wrong char, line=1", "2"},
                     Verdict{"1\r\n\r\nA\r\n", "Error : item empty, line=1", "3"},
-                    Verdict{"1\r\n2\r\n\r\n", "Error : item empty, line=2", "3"}));
+                    Verdict{"1\r\n2\r\n\r\n", "Error : item empty, line=2", "3"}),
+    [](const auto& info) { return "list_" + ReadableName(info.param.list); });
 
 std::string Lines(int count, const std::string& value = "1") {
   std::string text;
@@ -99,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, WidthTable,
                                          WidthRow{6, 7, "128"}, WidthRow{7, 8, "256"},
                                          WidthRow{8, 9, "512"}, WidthRow{9, 10, "1024"},
                                          WidthRow{10, 11, "2048"}, WidthRow{11, 12, "4096"},
-                                         WidthRow{-1, 0, "0"}));
+                                         WidthRow{-1, 0, "0"}),
+                         [](const auto& info) {
+                           return info.param.index < 0 ? std::string("typed")
+                                                       : std::to_string(info.param.bits) + "_bits";
+                         });
 
 TEST_F(WaveformTest, WidthZeroFailsEveryList) {
   form.CB_Width.UserEdit("none");
