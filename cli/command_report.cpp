@@ -86,9 +86,13 @@ void CommandReport::Send(const std::string& line) {
   CheckReplies();
 }
 
+void CommandReport::WaitUntil(Clock::time_point deadline) {
+  board_->Wait(deadline, [this] { return matched_.has_value(); });
+  CheckReplies();
+}
+
 void CommandReport::AwaitReplies(const ReplyOptions& options) {
-  if (options.replies > 0)
-    board_->Wait(SecondsFromNow(options.replies), [this] { return matched_.has_value(); });
+  if (options.replies > 0) WaitUntil(SecondsFromNow(options.replies));
   CheckReplies();
 }
 

@@ -46,6 +46,8 @@ class CommandReport {
   BoardLink& Open(EventLoop& loop, const GlobalOptions& global, const ReplyOptions& options);
   // Sends the line, then ends the command when a reply has matched --fail-on.
   void Send(const std::string& line);
+  // Lets replies come until the deadline, ending at a match.
+  void WaitUntil(Clock::time_point deadline);
   // After the last line: waits --replies seconds, ending at a match.
   void AwaitReplies(const ReplyOptions& options);
   // Throws Failure (kReplyMatched) once a reply line has matched --fail-on.

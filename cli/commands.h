@@ -17,6 +17,7 @@ namespace korvane::cli {
 struct GlobalOptions {
   std::string port;
   int pauseMs = 15;
+  Pace pace = Pace::Time;
 };
 
 // What the chosen command does once every argument is parsed; returns the exit code.

@@ -39,8 +39,8 @@ int Help(const CLI::App& app, const CLI::Error& e) {
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global) {
   if (global.port.empty())
     throw Failure(kUsage, "--port is required: COM1 to COM20 or a device path");
-  auto board =
-      std::make_unique<BoardLink>(loop, global.port, std::chrono::milliseconds(global.pauseMs));
+  auto board = std::make_unique<BoardLink>(loop, global.port,
+                                           std::chrono::milliseconds(global.pauseMs), global.pace);
   board->Open();
   return board;
 }
@@ -70,6 +70,16 @@ int RunProgram(int argc, char** argv) {
                  "read meanwhile")
       ->type_name("MS")
       ->check(WholeWithin(0, 60000));
+  app.add_option_function<std::string>(
+         "--pace",
+         [&global](const std::string& how) {
+           if (how != "time" && how != "reply")
+             throw CLI::ValidationError("--pace", "\"" + how + "\" is neither time nor reply");
+           global.pace = how == "reply" ? Pace::Reply : Pace::Time;
+         },
+         "time: the pause after each line (default); reply: until the board's next reply "
+         "line, the pause the longest wait, for boards that answer every line")
+      ->type_name("HOW");
 
   Command command;
   AddPortsCommand(app, command);

@@ -64,15 +64,20 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
   if (options.log && options.step > 0)
     throw Failure(kUsage, "--log goes with --steps, not with --step");
   const std::vector<double> pass = Pass(options);
-  BoardLink& board = report.Open(loop, global, options.replies);
-  const auto extraDwell = std::chrono::milliseconds(std::max(0, options.dwellMs - global.pauseMs));
+  report.Open(loop, global, options.replies);
+  // Point k goes out at the first one's time + k steps, so waits that end late never add
+  // up. A step is the dwell, never shorter than the pause; paced by the replies, a point
+  // without a dwell goes as soon as the last one is answered.
+  const auto step = std::chrono::milliseconds(
+      std::max(options.dwellMs, global.pace == Pace::Reply ? 0 : global.pauseMs));
+  const Clock::time_point start = Clock::now();
+  long sent = 0;
   for (long round = 0; options.forever || round < options.repeat; ++round) {
     // A pass that ends where the next begins does not send that point twice.
     const size_t first = round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
     for (size_t i = first; i < pass.size(); ++i) {
+      report.WaitUntil(start + step * sent++);
       report.Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(pass[i])));
-      if (extraDwell.count() > 0) board.Wait(Clock::now() + extraDwell);
-      report.CheckReplies();
     }
   }
   report.AwaitReplies(options.replies);

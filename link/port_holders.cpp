@@ -24,14 +24,18 @@ constexpr const char* kPtsDir = "/dev/pts/";
 
 // A file of the proc tree, read with plain system calls: its process may end at any moment,
 // and a read then fails (ESRCH), which must leave only an empty text, never an exception.
+// Its text is made in one piece and ends with a line end, so a read that leaves the buffer
+// room after one is the end: no further read to learn it.
 std::string ProcFile(const std::string& file) {
   std::string text;
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return text;
   char buffer[1024];
   ssize_t n;
-  while ((n = RetryInterrupted([&] { return read(fd, buffer, sizeof buffer); })) > 0)
+  while ((n = RetryInterrupted([&] { return read(fd, buffer, sizeof buffer); })) > 0) {
     text.append(buffer, static_cast<size_t>(n));
+    if (static_cast<size_t>(n) < sizeof buffer && text.back() == '\n') break;
+  }
   close(fd);
   return text;
 }
@@ -48,18 +52,28 @@ bool SameDevice(unsigned long encoded, dev_t rdev) {
   return encoded != 0 && major == ::major(rdev) && minor == ::minor(rdev);
 }
 
-// Field 7 of /proc/<pid>/stat, counted after the command name in parentheses, which may
-// itself hold blanks and parentheses.
-bool ControllingTerminalIs(const std::string& statFile, dev_t rdev) {
+// A kernel thread has no descriptors and no terminal (PF_KTHREAD in the flags).
+constexpr unsigned long kKernelThread = 0x00200000;
+
+// What the checks take from /proc/<pid>/stat: field 7, the controlling terminal, and field 9,
+// the flags, counted after the command name in parentheses, which may itself hold blanks
+// and parentheses.
+struct ProcessStat {
+  unsigned long terminal = 0;
+  bool kernelThread = false;
+};
+ProcessStat ReadProcessStat(const std::string& statFile) {
+  ProcessStat result;
   const std::string stat = ProcFile(statFile);
   const size_t end = stat.rfind(')');
-  if (end == std::string::npos) return false;
+  if (end == std::string::npos) return result;
   std::istringstream fields(stat.substr(end + 1));
   std::string state;
-  long parent = 0, group = 0, session = 0;
-  unsigned long terminal = 0;
-  if (!(fields >> state >> parent >> group >> session >> terminal)) return false;
-  return SameDevice(terminal, rdev);
+  long parent = 0, group = 0, session = 0, foreground = 0;
+  unsigned long flags = 0;
+  if (!(fields >> state >> parent >> group >> session >> result.terminal)) return {};
+  if (fields >> foreground >> flags) result.kernelThread = (flags & kKernelThread) != 0;
+  return result;
 }
 
 // The pseudo-terminal number that a descriptor of the multiplexer stands for, from its
@@ -82,32 +96,51 @@ struct ProcessFds {
   bool holdsMaster = false;
 };
 
+// Hands each entry of the directory open as dirFd but "." and ".." to take, until take
+// returns false. A directory of the proc tree stops giving entries only when the next one
+// does not fit: where one call left room for an entry of the longest name, no further call
+// is needed to learn the end.
+template <typename Take>
+void ForEachEntry(int dirFd, Take take) {
+  alignas(dirent64) char buffer[32768];
+  for (;;) {
+    const ssize_t n = getdents64(dirFd, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (entry->d_name[0] != '.' && !take(entry->d_name)) return;
+    }
+    if (sizeof buffer - static_cast<size_t>(n) >= sizeof(dirent64)) return;
+  }
+}
+
 // What one process's descriptors show; false when they cannot be read.
 bool ReadFds(const std::string& pidDir, const TerminalId& terminal, ProcessFds& found) {
-  const std::string fdDir = pidDir + "/fd";
-  DIR* dir = opendir(fdDir.c_str());
-  if (dir == nullptr) return errno == ENOENT;  // gone meanwhile: holds nothing
-  const int dirFd = dirfd(dir);
-  while (const dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
+  const int dirFd = open((pidDir + "/fd").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return errno == ENOENT;  // gone meanwhile: holds nothing
+  ForEachEntry(dirFd, [&](const char* name) {
     char target[PATH_MAX];
-    const ssize_t n = readlinkat(dirFd, entry->d_name, target, sizeof target - 1);
-    if (n <= 0) continue;
+    const ssize_t n = readlinkat(dirFd, name, target, sizeof target - 1);
+    // Access to a process's links is granted or refused for all of them at once.
+    if (n < 0 && (errno == EACCES || errno == EPERM)) return false;
+    if (n <= 0) return true;
     const std::string link(target, static_cast<size_t>(n));
     if (link == terminal.path) {
       // The name may be that of another instance of the pseudo-terminal file system; where
       // the link leads to a device, the device decides. One that leads nowhere belongs to a
       // process that has just ended.
       struct stat info {};
-      if (fstatat(dirFd, entry->d_name, &info, 0) == 0 &&
+      if (fstatat(dirFd, name, &info, 0) == 0 &&
           (!S_ISCHR(info.st_mode) || (info.st_dev == terminal.dev && info.st_ino == terminal.ino)))
         found.holdsTerminal = true;
     } else if (terminal.ptyIndex >= 0 && (link == "/dev/ptmx" || link == "/dev/pts/ptmx") &&
-               PtyIndexOf(pidDir + "/fdinfo/" + entry->d_name) == terminal.ptyIndex) {
+               PtyIndexOf(pidDir + "/fdinfo/" + name) == terminal.ptyIndex) {
       found.holdsMaster = true;
     }
-  }
-  closedir(dir);
+    return true;
+  });
+  close(dirFd);
   return true;
 }
 
@@ -152,9 +185,9 @@ TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal
     const pid_t pid = static_cast<pid_t>(std::stol(name));
     const std::string pidDir = roots.proc + "/" + name;
     const auto ref = [&] { return ProcessRef{pid, FirstLine(pidDir + "/comm")}; };
-    if (ControllingTerminalIs(pidDir + "/stat", terminal.rdev))
-      holders.controlling.push_back(ref());
-    if (pid == self) continue;
+    const ProcessStat stat = ReadProcessStat(pidDir + "/stat");
+    if (SameDevice(stat.terminal, terminal.rdev)) holders.controlling.push_back(ref());
+    if (pid == self || stat.kernelThread) continue;
     ProcessFds found;
     if (!ReadFds(pidDir, terminal, found)) holders.complete = false;
     if (found.holdsMaster) {

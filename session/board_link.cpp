@@ -16,12 +16,13 @@ std::string PortDevicePath(const std::string& port) {
   return ComPortNumber(port) != 0 ? ComDevicePath(port) : port;
 }
 
-BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause)
-    : loop_(loop), port_(std::move(port)), pause_(pause), com_(loop) {
+BoardLink::BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause, Pace pace)
+    : loop_(loop), port_(std::move(port)), pause_(pause), pace_(pace), com_(loop) {
   com_.Resolver = PortDevicePath;
   com_.DiscardOutputOnClose = false;
   com_.OnRxChar = [this](int) {
     ReadReplyLines(com_, partial_, [this](const std::string& line) {
+      ++replies_;
       // A failure of the reply's handler (its output cannot be written) ends the wait and
       // is thrown from there: thrown here, it would stop the port's reception.
       if (!OnReply || replyFailure_) return;
@@ -56,7 +57,8 @@ void BoardLink::Send(const std::string& line) {
                                    "and run the command again");
   }
   ++linesSent_;
-  Wait(Clock::now() + pause_);
+  const long before = replies_;
+  Wait(Clock::now() + pause_, [&] { return pace_ == Pace::Reply && replies_ != before; });
 }
 
 void BoardLink::Wait(Clock::time_point deadline, const std::function<bool()>& done) {

@@ -16,16 +16,22 @@ namespace korvane {
 // a name that leads nowhere), anything else taken as a device path.
 std::string PortDevicePath(const std::string& port);
 
+// How the link paces its lines: a pause of a fixed time after each (as the window does), or
+// until the board's next reply line, the pause the longest wait, for boards that answer
+// every line.
+enum class Pace { Time, Reply };
+
 // The board on one port: opened exclusively as the window opens it, command lines written as
-// the window writes them, each followed by a pause of a time, and the board's replies framed
-// into lines while the program waits.
+// the window writes them, each followed by its pause, and the board's replies framed into
+// lines while the program waits.
 class BoardLink {
  public:
-  BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause);
+  BoardLink(EventLoop& loop, std::string port, std::chrono::milliseconds pause,
+            Pace pace = Pace::Time);
 
   // Throws Failure (kPortFailed) with the reason when the port cannot be opened.
   void Open();
-  // Writes the line and its line end, then waits the pause. Throws Failure (kPortFailed)
+  // Writes the line and its line end, then waits its pause. Throws Failure (kPortFailed)
   // when a write fails and Failure (kInterrupted) on Ctrl+C.
   void Send(const std::string& line);
   // Lets replies come until the deadline or until done() holds; throws Failure
@@ -48,6 +54,8 @@ class BoardLink {
   EventLoop& loop_;
   std::string port_;
   std::chrono::milliseconds pause_;
+  Pace pace_;
+  long replies_ = 0;  // reply lines received so far
   TComPortN com_;
   std::string partial_;
   long linesSent_ = 0;

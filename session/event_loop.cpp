@@ -79,11 +79,15 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
   for (;;) {
     ProcessMessages();
     if (interrupted || (done && done())) return false;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    // To the nanosecond: a deadline met to the millisecond only would let a schedule slip.
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
+    const auto sleep = std::min<std::chrono::nanoseconds>(left, kLongestSleep);
+    const timespec timeout = {static_cast<time_t>(sleep.count() / 1000000000),
+                              static_cast<long>(sleep.count() % 1000000000)};
     pollfd fds[3] = {{wake_[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    const int count = fd >= 0 ? 3 : 2;
-    const int ready = poll(fds, count, static_cast<int>(std::min(left, kLongestSleep).count()));
+    const nfds_t count = fd >= 0 ? 3 : 2;
+    const int ready = ppoll(fds, count, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return false;
     if (ready > 0 && fd >= 0 && fds[2].revents != 0) {
       ProcessMessages();

@@ -115,5 +115,37 @@ TEST_F(CliTest, UploadPrintsEveryReplyThatIsNoVerdictOnStandardError) {
   EXPECT_TRUE(OneLine(garbled.err.substr(expected.size()))) << garbled.err;
 }
 
+TEST_F(CliTest, ReplyPacingWaitsForEachAnswerAndAtMostThePause) {
+  // A board that answers every line: a minute's pause is never waited out.
+  const std::string file = PrivateRuntimeDir() + "/two.csv";
+  std::ofstream(file) << "1\n2\n";
+  StartBoard(7, {"--answer-all"});
+  const std::vector<std::string> paced = {"--port", board->SlavePath(), "--pause",
+                                          "60000",  "--pace",           "reply"};
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"upload", file, "--width", "1"},
+           {"sweep", "100", "102", "--steps", "3"},
+           {"set", "--wave", "1", "--freq", "100.0", "--json"},
+       }) {
+    std::vector<std::string> arguments = paced;
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    ProgramRun run(KORVANE_CLI_PATH, arguments);
+    const ProgramResult result = run.Finish(std::chrono::seconds(20));
+    EXPECT_EQ(result.exitCode, 0) << command[0] << " waited out its pauses: " << result.err;
+  }
+  const std::string expected =
+      "USER_WAVE_WIDTH=1\rUSER_WAVE_START\rDA=1\rDA=2\r"
+      "USER_WAVE_VERIFY\rVF=1\rVF=2\rUSER_WAVE_STOP\r"
+      "SET_FRQ=100.000\rSET_FRQ=101.000\rSET_FRQ=102.000\r"
+      "SET_WAVE=1\rSET_FRQ=100.0\r";
+  EXPECT_EQ(Wire(expected), expected);
+
+  // A board that answers nothing still gets every line, each after the whole pause.
+  StartBoard(8, {"--silent"});
+  const ProgramResult quiet = OnBoard({"--pace", "reply", "send", "A", "B", "C"});
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(Wire("A\rB\rC\r"), "A\rB\rC\r");
+}
+
 }  // namespace
 }  // namespace korvane
