@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/decimal_number.h"
 #include "settings/frequency_range.h"
 #include "settings/setting_rules.h"
 
@@ -11,7 +12,9 @@ namespace korvane::scpi {
 RememberedSettings RememberedSettings::Start() {
   auto number = [](Setting setting) { return std::stoi(RuleOf(setting).startText); };
   return {number(Setting::Wave),
-          *ReadFrequency(RuleOf(Setting::Frequency).startText),
+          // Read without ReadFrequency, whose limits are set up with its own file: the
+          // commands' rules are set up from this before main.
+          static_cast<double>(ReadDecimal(RuleOf(Setting::Frequency).startText)),
           number(Setting::Amplitude),
           number(Setting::Offset),
           0,
