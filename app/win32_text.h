@@ -14,4 +14,12 @@ inline std::wstring Widen(const std::string& text) {
   return wide;
 }
 
+// The other way: a wide text as 8-bit characters, "?" for every character beyond Latin-1.
+inline std::string Narrow(const std::wstring& wide) {
+  std::string text;
+  text.reserve(wide.size());
+  for (const wchar_t c : wide) text += c <= 0xFF ? static_cast<char>(c) : '?';
+  return text;
+}
+
 }  // namespace korvane

@@ -85,3 +85,12 @@ if(KORVANE_LINUX_BUILD)
   set_tests_properties(installer_under_wine PROPERTIES LABELS wine/installer_under_wine
     TIMEOUT 180)
 endif()
+
+# The Win32 window's waveform dialogs and preview, driven through their real controls under
+# the X server that scripts/test-windows gives wine. They take the focus and the active
+# window, so no other test that does may run beside them.
+add_executable(waveform_tools_win32_test windows/waveform_tools_win32_test.cpp)
+target_link_libraries(waveform_tools_win32_test PRIVATE korvane_win32_waveform korvane_test_support
+  GTest::gtest_main)
+gtest_discover_tests(waveform_tools_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  PROPERTIES LABELS windows/waveform_tools_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)

@@ -1,0 +1,274 @@
+// SPDX-License-Identifier: MIT
+// The memo's waveform tools in the Win32 window: the generate and import dialogs as native
+// dialogs driven through their real controls, the preview's GDI plot and its marks, and
+// Escape, which closes either.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "app/win32_text.h"
+#include "tests/support/headless_services.h"
+#include "waveform/waveform_dialog_model.h"
+#include "waveform/waveform_shapes.h"
+#include "win32/waveform_dialogs.h"
+#include "win32/waveform_plot.h"
+#include "win32/waveform_preview.h"
+
+namespace korvane::win32 {
+namespace {
+
+// Runs the steps one after the other on the dialog once it shows, each on a timer tick of
+// its own, so what a step posted (a key) is handled by the dialog's own loop before the
+// next step looks. The last step must close the dialog.
+class DialogScript {
+ public:
+  explicit DialogScript(std::vector<std::function<void(HWND)>> steps) : steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, Tick);
+  }
+  ~DialogScript() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  bool Finished() const { return next_ == steps_.size(); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogScript* s = current_;
+    HWND dialog = GetActiveWindow();
+    if (s == nullptr || dialog == nullptr || !IsWindowVisible(dialog) ||
+        GetDlgItem(dialog, kDialogMessageId) == nullptr)
+      return;
+    if (!s->Finished()) return s->steps_[s->next_++](dialog);
+    // The last step should have closed it: a second later, a failure ends it.
+    if (++s->late_ == 50) {
+      ADD_FAILURE() << "the dialog is still open after its last step";
+      EndDialog(dialog, IDABORT);
+    }
+  }
+  static inline DialogScript* current_ = nullptr;
+  std::vector<std::function<void(HWND)>> steps_;
+  size_t next_ = 0;
+  int late_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+HWND Field(HWND dialog, const WaveformDialogModel& model, const char* name) {
+  return GetDlgItem(dialog, kFieldId + model.IndexOf(name));
+}
+
+std::string Text(HWND window) {
+  wchar_t text[512];
+  GetWindowTextW(window, text, 512);
+  return Narrow(text);
+}
+
+std::string Message(HWND dialog) {
+  return Text(GetDlgItem(dialog, kDialogMessageId));
+}
+
+// A key pressed in the control with the focus, as the keyboard delivers it.
+void Press(HWND control, WPARAM key) {
+  SetFocus(control);
+  PostMessageW(control, WM_KEYDOWN, key, 1);
+  PostMessageW(control, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+}
+
+// Handles messages until the condition holds, for at most two seconds.
+bool PumpUntil(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    Sleep(10);
+  }
+  return true;
+}
+
+TEST(WaveformDialogWin32, GeneratesThroughItsControlsAndOkTakesTheList) {
+  GenerateModel model(128);
+  DialogScript script({
+      [&](HWND d) {
+        EXPECT_EQ(Text(d), "Generate waveform");
+        EXPECT_EQ(Text(Field(d, model, "Items")), "128");  // the table of the width shown
+        EXPECT_EQ(Message(d), "128 values");
+        EXPECT_FALSE(IsWindowEnabled(Field(d, model, "Duty")));
+        Press(Field(d, model, "Shape"), VK_DOWN);  // sine to triangle
+      },
+      [&](HWND d) {
+        EXPECT_EQ(model.Number(GenerateModel::Shape), static_cast<int>(WaveShape::Triangle));
+        SetWindowTextW(Field(d, model, "Items"), L"4");
+        EXPECT_EQ(Message(d), "4 values");
+        EXPECT_EQ(PlotDataOf(GetDlgItem(d, kDialogPlotId)).values.size(), 4u);
+        // The arrows step the value and show it.
+        Press(Field(d, model, "Cycles"), VK_UP);
+      },
+      [&](HWND d) {
+        EXPECT_EQ(Text(Field(d, model, "Cycles")), "2.000");
+        SetWindowTextW(Field(d, model, "Cycles"), L"1");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+        Press(Field(d, model, "Items"), VK_RETURN);
+      },
+  });
+  EXPECT_TRUE(RunWaveformDialog(nullptr, model));
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(model.Samples(), (std::vector<int>{0, 2048, 4095, 2048}));
+}
+
+TEST(WaveformDialogWin32, AnErrorKeepsOkOffAndEscapeCancels) {
+  GenerateModel model(128);
+  DialogScript script({
+      [&](HWND d) {
+        Press(Field(d, model, "Shape"), VK_END);  // formula, the last
+      },
+      [&](HWND d) {
+        HWND formula = Field(d, model, "Formula");
+        EXPECT_TRUE(IsWindowEnabled(formula));
+        SetWindowTextW(formula, L"2*y");
+        EXPECT_EQ(Message(d), "Formula error at character 3 of \"2*y\": Unexpected token \"y\"");
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, IDOK)));
+        SetWindowTextW(Field(d, model, "Items"), L"1.5");
+        SetWindowTextW(formula, L"i");
+        EXPECT_EQ(Message(d), "Items: a whole number from 1 to 4096");
+        Press(formula, VK_RETURN);  // takes nothing
+      },
+      [&](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(d));
+        Press(Field(d, model, "Formula"), VK_ESCAPE);
+      },
+  });
+  EXPECT_FALSE(RunWaveformDialog(nullptr, model));
+  EXPECT_TRUE(script.Finished());
+}
+
+TEST(WaveformDialogWin32, ImportReadsTheNamedFileWhenTheUserLeavesItsField) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("korvane-import-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directory(dir);
+  const std::string path = (dir / "scope.csv").string();
+  std::ofstream(path, std::ios::binary) << "time;volt\r\n0;-1\r\n1;0\r\n2;1\r\n";
+  ImportModel model(128);
+  DialogScript script({
+      [&](HWND d) {
+        EXPECT_EQ(Message(d), "Choose a file to import");
+        EXPECT_EQ(Text(Field(d, model, "Column")), "first with a number, not a time");
+        HWND file = Field(d, model, "File");
+        SetFocus(file);
+        SetWindowTextW(file, Widen((dir / "missing.csv").string()).c_str());
+        SetFocus(Field(d, model, "Column"));  // leaving the field reads the file
+        EXPECT_EQ(Message(d).rfind("Cannot open file", 0), 0u) << Message(d);
+        SetFocus(file);
+        SetWindowTextW(file, Widen(path).c_str());
+        // Return in the field shows the file's list first and takes nothing yet.
+        Press(file, VK_RETURN);
+      },
+      [&](HWND d) {
+        EXPECT_TRUE(IsWindowVisible(d));
+        EXPECT_EQ(model.Samples(), (std::vector<int>{0, 2048, 4095}));
+        EXPECT_FALSE(IsWindowEnabled(Field(d, model, "Items")));
+        SendMessageW(Field(d, model, "Resample"), BM_CLICK, 0, 0);
+        EXPECT_TRUE(IsWindowEnabled(Field(d, model, "Items")));
+        SetWindowTextW(Field(d, model, "Items"), L"6");
+        EXPECT_EQ(Message(d), "6 values");
+        Press(Field(d, model, "File"), VK_RETURN);
+      },
+  });
+  EXPECT_TRUE(RunWaveformDialog(nullptr, model));
+  EXPECT_TRUE(script.Finished());
+  EXPECT_EQ(model.Samples(), (std::vector<int>{0, 1024, 2048, 3071, 4095, 2048}));
+  std::filesystem::remove_all(dir);
+}
+
+class WaveformPreviewWin32 : public testing::Test {
+ protected:
+  WaveformPreviewWin32() {
+    owner = CreateWindowExW(0, L"STATIC", L"Owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~WaveformPreviewWin32() override { DestroyWindow(owner); }
+  HeadlessServices app;
+  TForm1 form{app};
+  HWND owner;
+};
+
+// Whether the window shows the colour within two pixels of the place.
+bool ColourNear(HWND window, PlotPoint place, PlotColour colour) {
+  HDC dc = GetDC(window);
+  bool found = false;
+  for (int dx = -2; dx <= 2 && !found; ++dx)
+    for (int dy = -2; dy <= 2 && !found; ++dy)
+      found = GetPixel(dc, static_cast<int>(place.x) + dx, static_cast<int>(place.y) + dy) ==
+              ColourRef(colour);
+  ReleaseDC(window, dc);
+  return found;
+}
+
+TEST_F(WaveformPreviewWin32, DrawsTheListWithItsMarksFollowsItAndEscapeHidesIt) {
+  form.CB_Width.UserPick(3);  // a table of 16
+  form.M_Waveform.UserSetText(
+      "0\r\n4095\r\n2048\r\nx\r\n1000\r\n3000\r\n0\r\n4095\r\n2048\r\n4095\r\n");
+  form.BtnCheck.UserClick();
+  ASSERT_EQ(form.ED_Status.Text(), "Error : wrong char, line=3");
+
+  HWND preview = ShowWaveformPreview(owner, form);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(Text(preview), "Waveform preview");
+  EXPECT_EQ(GetWindow(preview, GW_OWNER), owner);
+  HWND plot = GetDlgItem(preview, kPreviewPlotId);
+  ASSERT_EQ(PlotDataOf(plot).values.size(), 10u);
+  EXPECT_EQ(PlotDataOf(plot).faultLine, 3);
+  EXPECT_EQ(Text(GetDlgItem(preview, kPreviewSummaryId)),
+            "10 lines, table 16, 1 not a value; status: Error : wrong char, line=3");
+
+  UpdateWindow(plot);
+  RECT client;
+  GetClientRect(plot, &client);
+  const PlotLayout layout(PlotDataOf(plot), client.right, client.bottom);
+  const int values[] = {0, 4095, 2048, -1, 1000, 3000, 0, 4095, 2048, 4095};
+  for (int i = 0; i < 10; ++i) {
+    if (values[i] < 0) continue;
+    EXPECT_TRUE(ColourNear(plot, layout.PointOf(i, values[i]), kPlotCurve)) << i;
+    if (std::abs(2 * values[i] - 4095) > 1000) {
+      EXPECT_FALSE(ColourNear(plot, layout.PointOf(i, 4095 - values[i]), kPlotCurve)) << i;
+    }
+  }
+  // The check's fault line covers the curve's gap; nothing is shaded while the list fits.
+  EXPECT_TRUE(ColourNear(plot, layout.PointOf(3, 3500), kPlotFaultLine));
+  EXPECT_TRUE(ColourNear(plot, layout.PointOf(3, 500), kPlotFaultLine));
+  EXPECT_TRUE(ColourNear(plot, layout.PointOf(9, 1000), kPlotBackground));
+
+  // An edit and a narrower table: the preview follows, marks the line that is no value and
+  // shades the lines beyond the table; the fault mark went with the verdict.
+  form.CB_Width.UserPick(2);
+  form.M_Waveform.UserSetText(
+      "0\r\n4095\r\n2048\r\n1000\r\n3000\r\n-5\r\n0\r\n4095\r\n2048\r\n4095\r\n");
+  ASSERT_TRUE(PumpUntil([&] { return PlotDataOf(plot).values[3] == 1000; }));
+  EXPECT_EQ(PlotDataOf(plot).faultLine, std::nullopt);
+  UpdateWindow(plot);
+  const PlotLayout edited(PlotDataOf(plot), client.right, client.bottom);
+  EXPECT_TRUE(ColourNear(plot, edited.PointOf(3, 1000), kPlotCurve));
+  EXPECT_TRUE(ColourNear(plot, edited.PointOf(5, 3500), kPlotBadLine));
+  EXPECT_TRUE(ColourNear(plot, edited.PointOf(8.5, 1000), kPlotBeyondTable));
+  EXPECT_TRUE(ColourNear(plot, edited.PointOf(6.5, 1000), kPlotBackground));
+
+  Press(preview, VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(preview); }));
+  // Asking again brings the same window up.
+  EXPECT_EQ(ShowWaveformPreview(owner, form), preview);
+  EXPECT_TRUE(IsWindowVisible(preview));
+}
+
+}  // namespace
+}  // namespace korvane::win32
