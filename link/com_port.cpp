@@ -88,6 +88,10 @@ struct TComPortN::Impl {
       if (link->stop || link->handlerFailed) break;
     }
     link->watching = false;
+    // Reception ended by itself (the device gone, a handler failed): whoever waits on the
+    // owning thread learns it at once, not at its next time-out.
+    std::lock_guard lock(link->mutex);
+    if (!link->stop) poster->PostToUiThread([] {});
   }
 
   // Stops the watcher and releases the device. Called on the user-interface thread.

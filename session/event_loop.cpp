@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <stdexcept>
 
 #include "app/posix_io.h"
@@ -75,7 +76,9 @@ bool EventLoop::Interrupted() const {
 }
 
 bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {
-  constexpr auto kLongestSleep = std::chrono::milliseconds(100);
+  // Whatever done() asks changes with a posted task, which wakes the poll: no time-out of its
+  // own, so an idle program sleeps until something happens.
+  constexpr auto kLongestSleep = std::chrono::milliseconds(std::numeric_limits<int>::max());
   for (;;) {
     ProcessMessages();
     if (interrupted || (done && done())) return false;

@@ -26,7 +26,7 @@ class EventLoop : public TaskPoster {
   void PostToUiThread(std::function<void()> task) override;
 
   // Runs posted tasks as they come until the deadline, an interrupt, or done() holds
-  // (asked after every wake and at least every 100 ms).
+  // (asked after every posted task; on Windows also at least every 100 ms).
   void RunUntil(Clock::time_point deadline, const std::function<bool()>& done = {});
   // The same, ending also as soon as standard input has bytes (or its end) to read; true
   // then.
