@@ -56,7 +56,8 @@ int Serve(EventLoop& loop, const GlobalOptions& global, const ServeSettings& set
   try {
     worker.Run();
   } catch (const Failure& f) {
-    if (f.Code() != kInterrupted) failure = f;
+    // A signal ends the server as asked: the clean end, whatever the failure says.
+    if (!loop.Interrupted()) failure = f;
   }
   asio::post(io, [&server] { server.Stop(); });
   network.join();
