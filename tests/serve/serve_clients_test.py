@@ -327,9 +327,19 @@ class Clients(ServeTest):
     def test_a_client_that_floods_is_told_and_closed_while_others_go_on(self):
         other = self.visa()
         flood = self.raw()
-        flood.sendall(b"FREQ " + b"1" * (1 << 20) + b"1")
-        flood.shutdown(socket.SHUT_WR)
+
+        def send(data):
+            try:
+                flood.sendall(data)
+                flood.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+
+        # It goes on sending well past the limit: the line must arrive all the same.
+        sender = threading.Thread(target=send, args=(b"FREQ " + b"1" * (4 << 20),))
+        sender.start()
         self.assertEqual(read_until_closed(flood), b'-363,"Input buffer overrun"\n')
+        sender.join(10)
         self.assertEqual(other.query("*OPC?"), "1")
 
     def test_a_client_that_never_reads_is_dropped_without_stalling_the_others(self):
