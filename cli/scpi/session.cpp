@@ -137,8 +137,8 @@ void SessionCore::Run() {
     }
     if (message_->fault) AddError(*message_->fault);
     if (!responses_.empty()) {
-      std::string text;
-      for (const std::string& unit : responses_) text += (text.empty() ? "" : ";") + unit;
+      std::string text = responses_.front();
+      for (std::size_t i = 1; i < responses_.size(); ++i) text += ";" + responses_[i];
       responses_.clear();
       respond_(text + "\n");
     }
