@@ -346,6 +346,15 @@ TEST_F(ScpiSession, VerdictQueryWaitsForTheUploadsVerdict) {
   EXPECT_EQ(Errors(), std::vector<std::string>{"-410,\"Query INTERRUPTED\""});
 }
 
+TEST_F(ScpiSession, WhatComesFromTheBoardKeepsTheResponseWellFormed) {
+  board.replies = {"say \"hi\"", "VERIFY=OK"};
+  board.serial = "A1,B;2";
+  ASSERT_TRUE(session.Feed("DIAG:REC?;REC?;REC?;*IDN?\n"));
+  EXPECT_EQ(responses, std::vector<std::string>{"\"say \"\"hi\"\"\";\"VERIFY=OK\";\"\";"
+                                                "Korvane,DDS generator,A1_B_2,"s +
+                                                kVersion + "\n"});
+}
+
 TEST_F(ScpiSession, ClearEndsTheWaitOfOperationComplete) {
   board.deferred = true;
   ASSERT_TRUE(session.Feed("*OPC\n*CLS\n"));
