@@ -349,8 +349,9 @@ TEST_F(ScpiSession, VerdictQueryWaitsForTheUploadsVerdict) {
 TEST_F(ScpiSession, WhatComesFromTheBoardKeepsTheResponseWellFormed) {
   board.replies = {"say \"hi\"", "VERIFY=OK"};
   board.serial = "A1,B;2";
-  ASSERT_TRUE(session.Feed("DIAG:REC?;REC?;REC?;*IDN?\n"));
-  EXPECT_EQ(responses, std::vector<std::string>{"\"say \"\"hi\"\"\";\"VERIFY=OK\";\"\";"
+  board.writable = false;
+  ASSERT_TRUE(session.Feed("DIAG:REC?;REC?;REC?;*TST?;*IDN?\n"));
+  EXPECT_EQ(responses, std::vector<std::string>{"\"say \"\"hi\"\"\";\"VERIFY=OK\";\"\";1;"
                                                 "Korvane,DDS generator,A1_B_2,"s +
                                                 kVersion + "\n"});
 }
