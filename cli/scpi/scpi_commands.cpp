@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/decimal_number.h"
@@ -323,30 +324,17 @@ void QueryByteOrder(SessionCore& core, const ProgramUnit& unit) {
 
 // The sweep.
 
-void SetStart(SessionCore& core, const ProgramUnit& unit) {
-  core.settings.sweep.start = SetNumber(unit, kStartRule);
+// A number of the sweep's plan, and its query written by text.
+template <const NumberRule& rule, auto field>
+void SetSweepNumber(SessionCore& core, const ProgramUnit& unit) {
+  using Value = std::remove_reference_t<decltype(core.settings.sweep.*field)>;
+  core.settings.sweep.*field = static_cast<Value>(SetNumber(unit, rule));
 }
-void QueryStart(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(ThreeDecimalText(QueriedNumber(unit, kStartRule, core.settings.sweep.start)));
+template <const NumberRule& rule, auto field, std::string (*text)(double)>
+void QuerySweepNumber(SessionCore& core, const ProgramUnit& unit) {
+  core.Respond(text(QueriedNumber(unit, rule, static_cast<double>(core.settings.sweep.*field))));
 }
-void SetStop(SessionCore& core, const ProgramUnit& unit) {
-  core.settings.sweep.stop = SetNumber(unit, kStopRule);
-}
-void QueryStop(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(ThreeDecimalText(QueriedNumber(unit, kStopRule, core.settings.sweep.stop)));
-}
-void SetPoints(SessionCore& core, const ProgramUnit& unit) {
-  core.settings.sweep.points = static_cast<long>(SetNumber(unit, kPointsRule));
-}
-void QueryPoints(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(IntegerText(QueriedNumber(unit, kPointsRule, core.settings.sweep.points)));
-}
-void SetDwell(SessionCore& core, const ProgramUnit& unit) {
-  core.settings.sweep.dwellSeconds = SetNumber(unit, kDwellRule);
-}
-void QueryDwell(SessionCore& core, const ProgramUnit& unit) {
-  core.Respond(NumberText(QueriedNumber(unit, kDwellRule, core.settings.sweep.dwellSeconds)));
-}
+
 void SetSpacing(SessionCore& core, const ProgramUnit& unit) {
   ExpectParameters(unit, 1, 1);
   core.settings.sweep.logarithmic =
@@ -409,8 +397,10 @@ const Command kCommands[] = {
     {"[SOURce[1]:]FUNCtion[:SHAPe]", SetWhole<Setting::Wave, kWaveRule, &RememberedSettings::wave>,
      QueryWhole<kWaveRule, &RememberedSettings::wave>},
     {"[SOURce[1]:]FREQuency[:CW|:FIXed]", SetFrequency, QueryFrequency},
-    {"[SOURce[1]:]FREQuency:STARt", SetStart, QueryStart},
-    {"[SOURce[1]:]FREQuency:STOP", SetStop, QueryStop},
+    {"[SOURce[1]:]FREQuency:STARt", SetSweepNumber<kStartRule, &SweepPlan::start>,
+     QuerySweepNumber<kStartRule, &SweepPlan::start, ThreeDecimalText>},
+    {"[SOURce[1]:]FREQuency:STOP", SetSweepNumber<kStopRule, &SweepPlan::stop>,
+     QuerySweepNumber<kStopRule, &SweepPlan::stop, ThreeDecimalText>},
     {"[SOURce[1]:]FREQuency:MODE", SetMode, QueryMode},
     {"[SOURce[1]:]VOLTage[:LEVel][:IMMediate][:AMPLitude]",
      SetWhole<Setting::Amplitude, kAmplitudeRule, &RememberedSettings::amplitude>,
@@ -423,8 +413,10 @@ const Command kCommands[] = {
     {"[SOURce[1]:]DATA:ARBitrary:WIDTh", SetWidth, QueryWidth},
     {"[SOURce[1]:]DATA:ARBitrary:VERDict", nullptr, QueryVerdict},
     {"FORMat:BORDer", SetByteOrder, QueryByteOrder},
-    {"[SOURce[1]:]SWEep:POINts", SetPoints, QueryPoints},
-    {"[SOURce[1]:]SWEep:DWELl", SetDwell, QueryDwell},
+    {"[SOURce[1]:]SWEep:POINts", SetSweepNumber<kPointsRule, &SweepPlan::points>,
+     QuerySweepNumber<kPointsRule, &SweepPlan::points, IntegerText>},
+    {"[SOURce[1]:]SWEep:DWELl", SetSweepNumber<kDwellRule, &SweepPlan::dwellSeconds>,
+     QuerySweepNumber<kDwellRule, &SweepPlan::dwellSeconds, NumberText>},
     {"[SOURce[1]:]SWEep:SPACing", SetSpacing, QuerySpacing},
     {"INITiate[:IMMediate]", Initiate, nullptr},
     {"ABORt", Abort, nullptr},
