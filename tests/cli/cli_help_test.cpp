@@ -35,7 +35,7 @@ TEST_F(CliTest, HelpAndTheManualListTheSameExitCodes) {
   const std::string status = manual.substr(manual.find(".SH EXIT STATUS"));
   EXPECT_EQ(NumbersAfter(status.substr(0, status.find(".SH", 4)), ".TP\n.B "), inHelp);
 
-  for (const char* command : {"ports", "set", "upload", "sweep", "send", "console"}) {
+  for (const char* command : {"ports", "set", "upload", "sweep", "send", "console", "serve"}) {
     const ProgramResult sub = Cli({command, "--help"});
     EXPECT_EQ(sub.exitCode, 0) << command;
     EXPECT_NE(sub.out.find("Usage: korvane-cli " + std::string(command)), std::string::npos)
