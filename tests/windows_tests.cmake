@@ -94,3 +94,6 @@ target_link_libraries(waveform_tools_win32_test PRIVATE korvane_win32_waveform k
   GTest::gtest_main)
 gtest_discover_tests(waveform_tools_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS windows/waveform_tools_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
+
+# Drives a program's window from outside as a user does (tests/windows/window_driver.cpp).
+add_executable(korvane-window-driver windows/window_driver.cpp)
