@@ -76,12 +76,18 @@ if(KORVANE_LINUX_BUILD)
   set_tests_properties(cli_under_wine PROPERTIES LABELS wine/cli_under_wine TIMEOUT 120)
 endif()
 
+# Drives a program's window from outside as a user does (tests/windows/window_driver.cpp).
+add_executable(korvane-window-driver windows/window_driver.cpp)
+
 # The installer that CPack makes from this build, in a fresh wine prefix of its own: a silent
-# install, the programs started, a silent uninstall, nothing left.
+# install, the programs started, a silent uninstall, nothing left. The window needs an X
+# server: wine's null display driver cannot make one.
 if(KORVANE_LINUX_BUILD)
+  set(KORVANE_WITH_XVFB ${PROJECT_SOURCE_DIR}/scripts/with-xvfb)
   add_test(NAME installer_under_wine
-    COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wine/installer_under_wine ${CMAKE_CPACK_COMMAND}
-      ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+    COMMAND ${KORVANE_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/wine/installer_under_wine
+      ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR} ${PROJECT_VERSION}
+      $<TARGET_FILE:korvane-window-driver>)
   set_tests_properties(installer_under_wine PROPERTIES LABELS wine/installer_under_wine
     TIMEOUT 180)
 endif()
@@ -95,5 +101,12 @@ target_link_libraries(waveform_tools_win32_test PRIVATE korvane_win32_waveform k
 gtest_discover_tests(waveform_tools_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES LABELS windows/waveform_tools_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
 
-# Drives a program's window from outside as a user does (tests/windows/window_driver.cpp).
-add_executable(korvane-window-driver windows/window_driver.cpp)
+# korvane.exe end to end against korvane-sim, driven from outside.
+if(KORVANE_LINUX_BUILD AND TARGET korvane)
+  add_test(NAME window_under_wine
+    COMMAND ${KORVANE_WITH_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/wine/window_under_wine
+      ${KORVANE_WINE64} $<TARGET_FILE:korvane> $<TARGET_FILE:korvane-window-driver>
+      ${KORVANE_LINUX_BUILD}/sim/korvane-sim ${KORVANE_WINE_TOOLS}/libkorvane_modem_lines_shim.so
+      ${PROJECT_VERSION})
+  set_tests_properties(window_under_wine PROPERTIES LABELS wine/window_under_wine TIMEOUT 240)
+endif()

@@ -361,6 +361,9 @@ class Driver {
       RECT tab;
       memory.Read(rectAt, &tab, sizeof tab);
       Click(tabs, (tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
+      // The program shows the page while it handles the click that selects the tab.
+      if (!WaitFor(5000, [&] { return SendMessageW(tabs, TCM_GETCURSEL, 0, 0) == i; }))
+        throw Failure("the tab \"" + Narrow(caption) + "\" does not come to the front");
       return "ok";
     }
     throw Failure("no tab \"" + Narrow(caption) + "\"");
@@ -412,7 +415,7 @@ class Driver {
       GetClassNameW(child, name, 16);
       if (lstrcmpiW(name, L"Static") != 0) continue;
       if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-        icon = true;
+        icon = icon || (IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0);
       else
         text += TextOf(child);
     }
