@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/decimal_number.h"
 
@@ -38,6 +39,12 @@ std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& globa
 
 // The time the given number of seconds from now.
 Clock::time_point SecondsFromNow(double seconds);
+
+// --dry-run of a command that sends lines; it excludes the --json of the command.
+void AddDryRunFlag(CLI::App& sub, bool& dryRun);
+// What --dry-run prints: the lines that would be sent, one a line, each with its line end
+// shown as \r.
+void PrintDryRun(const std::vector<std::string>& lines);
 
 // Prints a reply line to standard output at once.
 void PrintLine(const std::string& line);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <sstream>
 
+#include "app/release.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "cli/output.h"
@@ -34,11 +35,37 @@ int Help(const CLI::App& app, const CLI::Error& e) {
   return code;
 }
 
+// The environment variable that gives --port its default.
+constexpr const char* kPortVariable = "KORVANE_PORT";
+
+// A command's help lists its own options, then the global ones it takes, which may stand
+// before or after it; the exit codes are the top-level help's.
+void SubcommandFooters(CLI::App& app) {
+  std::string global = "Global options, before or after the command:\n";
+  for (const CLI::Option* option : app.get_options([](const CLI::Option* o) {
+         return o->get_name() != "--help" && o->get_name() != "--version";
+       }))
+    global +=
+        std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter())->make_option(option, false);
+  const std::string exitCodes = "Exit codes: see korvane-cli --help.";
+  std::vector<CLI::App*> pending = app.get_subcommands({});
+  while (!pending.empty()) {
+    CLI::App* sub = pending.back();
+    pending.pop_back();
+    // ports and wave never open the board's port.
+    const bool takesPort =
+        sub->get_name() != "ports" && sub->get_name() != "wave" && sub->get_parent() == &app;
+    sub->footer(takesPort ? global + "\n" + exitCodes : exitCodes);
+    for (CLI::App* nested : sub->get_subcommands({})) pending.push_back(nested);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global) {
   if (global.port.empty())
-    throw Failure(kUsage, "--port is required: COM1 to COM20 or a device path");
+    throw Failure(kUsage, std::string("--port (or ") + kPortVariable +
+                              ") is required: COM1 to COM20 or a device path");
   auto board = std::make_unique<BoardLink>(loop, global.port,
                                            std::chrono::milliseconds(global.pauseMs), global.pace);
   board->Open();
@@ -48,6 +75,25 @@ std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& globa
 Clock::time_point SecondsFromNow(double seconds) {
   return Clock::now() +
          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void AddDryRunFlag(CLI::App& sub, bool& dryRun) {
+  CLI::Option* flag = sub.add_flag(
+      "--dry-run", dryRun,
+      "Prints the lines that would be sent, each with its line end shown as \\r, and sends "
+      "nothing: the port is not opened");
+  // Checked by hand: CLI11 would print the exclusion into the help of both.
+  sub.parse_complete_callback([&sub, flag] {
+    const CLI::Option* json = sub.get_option_no_throw("--json");
+    if (flag->count() > 0 && json != nullptr && json->count() > 0)
+      throw CLI::ExcludesError("--dry-run", "--json");
+  });
+}
+
+void PrintDryRun(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\\r\n";
+  WriteOut(text);
 }
 
 void PrintLine(const std::string& line) {
@@ -64,7 +110,8 @@ int RunProgram(int argc, char** argv) {
   app.require_subcommand(1);
   GlobalOptions global;
   app.add_option("--port", global.port, "The board's port: COM1 to COM20, or a device path")
-      ->type_name("NAME");
+      ->type_name("NAME")
+      ->envname(kPortVariable);
   app.add_option("--pause", global.pauseMs,
                  "Wait after each command line, in ms (default 15); the board's replies are "
                  "read meanwhile")
@@ -90,7 +137,9 @@ int RunProgram(int argc, char** argv) {
   AddConsoleCommand(app, global, command);
   AddWaveCommand(app, command);
   AddServeCommand(app, global, command);
-  for (CLI::App* sub : app.get_subcommands({})) sub->footer(kExitCodesHelp);
+  app.set_version_flag("--version", std::string("korvane-cli ") + kVersion,
+                       "Prints the version and exits");
+  SubcommandFooters(app);
 
   try {
     try {
@@ -98,6 +147,8 @@ int RunProgram(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
       return Help(app, e);
     } catch (const CLI::CallForAllHelp& e) {
+      return Help(app, e);
+    } catch (const CLI::CallForVersion& e) {
       return Help(app, e);
     } catch (const CLI::ParseError& e) {
       Complain(std::string(e.what()) + " (see korvane-cli --help)");

@@ -52,6 +52,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command)
         std::vector<std::optional<std::string>>(std::size(kSettingOptions));
     ReplyOptions replies;
     bool json = false;
+    bool dryRun = false;
   };
   auto options = std::make_shared<Options>();
   for (size_t i = 0; i < std::size(kSettingOptions); ++i) {
@@ -64,6 +65,7 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command)
   }
   AddReplyOptions(*sub, options->replies);
   AddJsonFlag(*sub, options->json);
+  AddDryRunFlag(*sub, options->dryRun);
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
       CommandReport report("set", global.port, options->json);
@@ -85,6 +87,10 @@ void AddSetCommand(CLI::App& app, const GlobalOptions& global, Command& command)
         }
         if (lines.empty())
           throw Failure(kUsage, "set needs at least one of --wave, --freq, --amp, --off");
+        if (options->dryRun) {
+          PrintDryRun(lines);
+          return int{kSuccess};
+        }
         report.Open(loop, global, options->replies);
         for (const std::string& line : lines) report.Send(line);
         report.AwaitReplies(options->replies);

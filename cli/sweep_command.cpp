@@ -6,6 +6,7 @@
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
+#include "cli/output.h"
 #include "link/protocol.h"
 #include "session/exit_codes.h"
 #include "session/sweep_points.h"
@@ -27,6 +28,7 @@ struct SweepOptions {
   bool log = false;
   ReplyOptions replies;
   bool json = false;
+  bool dryRun = false;
 };
 
 // A bound read as the window reads its sweep bounds, limited to the board's range.
@@ -64,6 +66,22 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
   if (options.log && options.step > 0)
     throw Failure(kUsage, "--log goes with --steps, not with --step");
   const std::vector<double> pass = Pass(options);
+  // A pass that ends where the next begins does not send that point twice.
+  auto firstOf = [&](long round) -> size_t {
+    return round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
+  };
+  auto lineOf = [](double point) {
+    return protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(point));
+  };
+  if (options.dryRun) {
+    std::vector<std::string> lines;
+    for (long round = 0; round < (options.forever ? 1 : options.repeat); ++round)
+      for (size_t i = firstOf(round); i < pass.size(); ++i) lines.push_back(lineOf(pass[i]));
+    PrintDryRun(lines);
+    if (options.forever)
+      WriteErr("korvane-cli: --forever sends the sweep's lines again and again until Ctrl+C\n");
+    return kSuccess;
+  }
   report.Open(loop, global, options.replies);
   // Point k goes out at the first one's time + k steps, so waits that end late never add
   // up. A step is the dwell, never shorter than the pause; paced by the replies, a point
@@ -73,11 +91,9 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
   const Clock::time_point start = Clock::now();
   long sent = 0;
   for (long round = 0; options.forever || round < options.repeat; ++round) {
-    // A pass that ends where the next begins does not send that point twice.
-    const size_t first = round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
-    for (size_t i = first; i < pass.size(); ++i) {
+    for (size_t i = firstOf(round); i < pass.size(); ++i) {
       report.WaitUntil(start + step * sent++);
-      report.Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(pass[i])));
+      report.Send(lineOf(pass[i]));
     }
   }
   report.AwaitReplies(options.replies);
@@ -120,6 +136,7 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
                 "last");
   AddReplyOptions(*sub, options->replies);
   AddJsonFlag(*sub, options->json);
+  AddDryRunFlag(*sub, options->dryRun);
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
       CommandReport report("sweep", global.port, options->json);

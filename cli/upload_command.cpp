@@ -4,6 +4,7 @@
 #include "app/errors.h"
 #include "cli/command_report.h"
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/number_options.h"
 #include "cli/output.h"
 #include "cli/terminal.h"
@@ -23,6 +24,7 @@ struct UploadOptions {
   int width = 0;  // 0: the smallest that holds the list
   double timeout = 5;
   bool json = false;
+  bool dryRun = false;
 };
 
 int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& options,
@@ -30,15 +32,23 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   // The file and the check come first: a list that cannot go out never touches the port.
   std::vector<std::string> samples;
   try {
-    samples = ReadWaveformLines(options.file);
+    samples = WaveformLines(ReadInputFile(options.file));
   } catch (const Exception& e) {
     throw Failure(kCheckFailed, std::string(e.what()) + "; no line was sent");
   }
   const int bits = options.width != 0 ? options.width : SmallestWidthFor(samples.size());
   const std::string check = WaveformVerdict(samples, TableSize(bits));
   if (check != kCheckPassed)
-    throw Failure(kCheckFailed, options.file + ": " + check + " (width " + std::to_string(bits) +
-                                    ", " + std::to_string(TableSize(bits)) + " items at most)");
+    throw Failure(kCheckFailed, (options.file == "-" ? "standard input" : options.file) + ": " +
+                                    check + " (width " + std::to_string(bits) + ", " +
+                                    std::to_string(TableSize(bits)) + " items at most)");
+  const std::vector<UploadStep> steps = UploadSequence(bits, samples);
+  if (options.dryRun) {
+    std::vector<std::string> lines;
+    for (const UploadStep& step : steps) lines.push_back(step.line);
+    PrintDryRun(lines);
+    return kSuccess;
+  }
 
   // The board can judge the upload only once it has every line: a verdict before the last
   // one (a stale reply, a confused board) is told, and decides nothing.
@@ -55,7 +65,6 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
       verdict = said;
     }
   });
-  const std::vector<UploadStep> steps = UploadSequence(bits, samples);
   {
     ProgressBar bar(static_cast<long>(steps.size()));
     for (const UploadStep& step : steps) {
@@ -79,7 +88,8 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
   CLI::App* sub = app.add_subcommand(
       "upload", "Checks a waveform file as the window does, uploads it and awaits the verdict");
   auto options = std::make_shared<UploadOptions>();
-  sub->add_option("FILE", options->file, "A waveform file: one sample value 0..4095 a line")
+  sub->add_option("FILE", options->file,
+                  "A waveform file: one sample value 0..4095 a line; - for standard input")
       ->required();
   sub->add_option("--width", options->width,
                   "The table width in bits, 1 to 12 (default: the smallest whose table holds "
@@ -91,6 +101,7 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
       ->type_name("SECONDS")
       ->check(Within(0, 3600));
   AddJsonFlag(*sub, options->json);
+  AddDryRunFlag(*sub, options->dryRun);
   sub->callback([&global, &command, options] {
     command = [&global, options](EventLoop& loop) {
       CommandReport report("upload", global.port, options->json);

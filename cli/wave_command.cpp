@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/input_file.h"
 #include "cli/number_options.h"
 #include "cli/output.h"
 #include "session/exit_codes.h"
@@ -119,7 +120,7 @@ void AddImport(CLI::App* wave, Command& command) {
   auto o = std::make_shared<Options>();
   sub->add_option("FILE", o->file,
                   "A text file: a header line, # comments and several columns "
-                  "are allowed")
+                  "are allowed; - for standard input")
       ->required();
   sub->add_option(
          "--column", o->options.column,
@@ -150,7 +151,7 @@ void AddImport(CLI::App* wave, Command& command) {
         throw Failure(kUsage, "--from and --to must differ");
       std::string text;
       try {
-        text = ReadWaveformFile(o->file);
+        text = ReadInputFile(o->file);
       } catch (const Exception& e) {
         throw Failure(kCheckFailed, e.what());
       }
@@ -171,7 +172,7 @@ void AddCheck(CLI::App* wave, Command& command) {
     std::optional<int> bits;
   };
   auto o = std::make_shared<Options>();
-  sub->add_option("FILE", o->file, "A waveform file")->required();
+  sub->add_option("FILE", o->file, "A waveform file; - for standard input")->required();
   sub->add_option("--width", o->bits,
                   "The table width in bits, 1 to 12 (default the smallest whose table holds "
                   "the list, as the upload takes)")
@@ -181,7 +182,7 @@ void AddCheck(CLI::App* wave, Command& command) {
     command = [o](EventLoop&) {
       std::vector<std::string> lines;
       try {
-        lines = ReadWaveformLines(o->file);
+        lines = WaveformLines(ReadInputFile(o->file));
       } catch (const Exception& e) {
         throw Failure(kCheckFailed, e.what());
       }

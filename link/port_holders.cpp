@@ -20,6 +20,12 @@ namespace {
 
 constexpr unsigned kPtyMultiplexerMajor = 5;
 constexpr unsigned kPtyMultiplexerMinor = 2;
+// Linux's numbers: major 5 holds /dev/tty (0) and /dev/console (1); major 4 the virtual
+// terminals below minor 64, the serial ports from there on.
+constexpr unsigned kTtyAuxMajor = 5;
+constexpr unsigned kConsoleMinor = 1;
+constexpr unsigned kVirtualTerminalMajor = 4;
+constexpr unsigned kFirstSerialMinor = 64;
 constexpr const char* kPtsDir = "/dev/pts/";
 
 // A file of the proc tree, read with plain system calls: its process may end at any moment,
@@ -148,6 +154,11 @@ bool ReadFds(const std::string& pidDir, const TerminalId& terminal, ProcessFds& 
 
 bool IsPtyMultiplexer(dev_t rdev) {
   return ::major(rdev) == kPtyMultiplexerMajor && ::minor(rdev) == kPtyMultiplexerMinor;
+}
+
+bool IsSystemTerminal(dev_t rdev) {
+  return (::major(rdev) == kTtyAuxMajor && ::minor(rdev) <= kConsoleMinor) ||
+         (::major(rdev) == kVirtualTerminalMajor && ::minor(rdev) < kFirstSerialMinor);
 }
 
 bool IdentifyTerminal(int fd, const std::string& path, TerminalId& id) {

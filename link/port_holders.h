@@ -33,6 +33,10 @@ bool DescribeNode(const struct stat& info, const std::string& path, TerminalId& 
 // True for the pseudo-terminal multiplexer (/dev/ptmx, /dev/pts/ptmx), which opens a new
 // pseudo-terminal rather than a device.
 bool IsPtyMultiplexer(dev_t rdev);
+// True for a terminal that is no serial line: the system console (/dev/console), the
+// current process's terminal (/dev/tty) and the virtual terminals (/dev/tty0 to /dev/tty63).
+// Command lines written there would go to the screen and whatever runs on it.
+bool IsSystemTerminal(dev_t rdev);
 
 struct ProcessRef {
   pid_t pid = 0;

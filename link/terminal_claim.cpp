@@ -10,7 +10,9 @@ namespace korvane {
 
 int ClaimTerminal(int fd, const std::string& path, const SystemRoots& roots, UucpLock& lock) {
   TerminalId terminal;
-  if (!IdentifyTerminal(fd, path, terminal) || IsPtyMultiplexer(terminal.rdev)) return ENOTTY;
+  if (!IdentifyTerminal(fd, path, terminal) || IsPtyMultiplexer(terminal.rdev) ||
+      IsSystemTerminal(terminal.rdev))
+    return ENOTTY;
   const TerminalHolders holders = FindHolders(roots, terminal, getpid());
   // Command lines written there would go to a shell, or to whatever runs in it.
   if (!holders.controlling.empty()) return EBUSY;

@@ -164,6 +164,7 @@ std::string HelpText() {
 
 Usage: korvane-sim [--com N] [--verify-fail] [--silent] [--garbage] [--answer-all]
                    [--early-verdict] [--unplug-after N] [--flood N] [--record FILE]
+       korvane-sim --version
 
 Opens a pseudo-terminal, prints the path of its terminal end alone on the first line of
 standard output, and registers it as the port COMn of the current user (a symlink in
@@ -186,6 +187,7 @@ Options:
                     "LINE=N" as fast as the line takes them
   --record FILE     write every byte received to FILE, as it arrives; a write that fails
                     is reported and ends the board with status 1
+  --version         the version
   --help            this text
 
 The board reads command lines ended by CR (LF is ignored; empty lines are skipped) and

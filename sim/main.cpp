@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/posix_io.h"
+#include "app/release.h"
 #include "sim/board.h"
 #include "sim/client_watch.h"
 #include "sim/port_name.h"
@@ -56,6 +57,9 @@ Arguments Parse(int argc, char** argv) {
     if (option == "--help") {
       std::fputs(korvane::sim::HelpText().c_str(), stdout);
       std::exit(0);
+    } else if (option == "--version") {
+      const bool written = std::printf("korvane-sim %s\n", korvane::kVersion) > 0;
+      std::exit(written && std::fflush(stdout) == 0 ? 0 : 1);
     } else if (option == "--com" && hasValue) {
       args.com = static_cast<int>(Number(argv[++i], 1, 20));
     } else if (option == "--unplug-after" && hasValue) {

@@ -107,8 +107,8 @@ TEST_F(CliTest, ConsoleLogsToARegularFileOnly) {
   for (const std::string& log : {other.SlavePath(), fifo, std::string("/dev/null")}) {
     const ProgramResult console = OnBoard({"console", "--log", log}, "HELP\n");
     EXPECT_EQ(console.exitCode, 2) << log;
-    EXPECT_EQ(console.err, "korvane-cli: the log " + log +
-                               " is not a regular file; name a file for --log\n");
+    EXPECT_EQ(console.err,
+              "korvane-cli: the log " + log + " is not a regular file; name a file for --log\n");
   }
   EXPECT_EQ(WireBeforeMark(), "") << "refused before the port was opened";
 }

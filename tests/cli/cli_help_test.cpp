@@ -40,7 +40,7 @@ TEST_F(CliTest, HelpAndTheManualListTheSameExitCodes) {
     EXPECT_EQ(sub.exitCode, 0) << command;
     EXPECT_NE(sub.out.find("Usage: korvane-cli " + std::string(command)), std::string::npos)
         << sub.out;
-    EXPECT_NE(sub.out.find("130  interrupted"), std::string::npos) << command;
+    EXPECT_NE(sub.out.find("Exit codes: see korvane-cli --help."), std::string::npos) << command;
   }
 }
 

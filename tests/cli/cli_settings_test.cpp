@@ -86,6 +86,15 @@ TEST_F(CliTest, APortThatCannotBeOpenedExitsFiveWithTheReason) {
     EXPECT_NE(sent.err.find(c.reason), std::string::npos) << sent.err;
     EXPECT_TRUE(OneLine(sent.err));
   }
+  // Terminals that are no serial line, where they may be opened at all: the lines would go
+  // to a screen.
+  for (const char* terminal : {"/dev/console", "/dev/tty1"}) {
+    if (access(terminal, R_OK | W_OK) != 0) continue;
+    const ProgramResult sent = Cli({"--port", terminal, "send", ""});
+    EXPECT_EQ(sent.exitCode, 5) << terminal;
+    EXPECT_EQ(sent.err, std::string("korvane-cli: cannot open ") + terminal + ": " + terminal +
+                            " is not a serial port\n");
+  }
   // Held by another program.
   const int holder = open(board->SlavePath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);

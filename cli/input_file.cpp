@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#include "cli/input_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/errors.h"
+#include "cli/output.h"
+#include "session/exit_codes.h"
+#include "waveform/waveform_file.h"
+
+namespace korvane::cli {
+
+std::string ReadInputFile(const std::string& path) {
+  if (path != "-") return ReadWaveformFile(path);
+  if (StandardStreamWasClosed(0)) throw Failure(kCheckFailed, "standard input is closed");
+  std::string bytes;
+  char buffer[65536];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+    bytes.append(buffer, n);
+    if (bytes.size() > kMaxWaveformFileSize) throw Exception("Text exceeds memo capacity");
+  }
+  if (std::ferror(stdin))
+    throw Failure(kCheckFailed, std::string("cannot read standard input: ") + std::strerror(errno));
+  return bytes;
+}
+
+}  // namespace korvane::cli
