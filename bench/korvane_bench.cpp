@@ -28,6 +28,7 @@
 #include "bench/plain_window.h"
 #include "bench/proc.h"
 #include "bench/program_window.h"
+#include "bench/table.h"
 #include "tests/support/pty_peer.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/sim_process.h"
@@ -41,21 +42,6 @@ constexpr int kCom = 11;               // registered in a runtime directory of t
 constexpr double kLineRate = 11520.0;  // bytes per second at 115200 baud, 8N1
 constexpr long kFloodBytes = 100'000'000;
 constexpr double kMemoLimitSeconds = 60;
-
-struct Row {
-  std::string measure;
-  std::string program;
-  std::string reference;
-  std::string ratio;
-  std::string target;
-  bool met;
-};
-
-std::string Format(const char* format, double value) {
-  char text[96];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
-}
 
 // A ratio as the table shows it. Where the program cannot be cheaper than its reference
 // (the same passes, the same pauses), a figure below 1 is the machine's noise.
@@ -168,10 +154,10 @@ class Bench {
       if (theirs.count(kind) == 0 || theirs.at(kind) != n)
         std::fprintf(stderr, "widget kind %s: program %d, plain %d\n", kind.c_str(), n,
                      theirs.count(kind) ? theirs.at(kind) : 0);
-    Add({"widgets of the window, by Qt class",
-         std::to_string(count) + " in " + std::to_string(mine.size()) + " classes",
-         std::to_string(plainCount) + " in the plain window", Ratio(1.0 * count / plainCount),
-         "the same", mine == theirs});
+    table_.Add({"widgets of the window, by Qt class",
+                std::to_string(count) + " in " + std::to_string(mine.size()) + " classes",
+                std::to_string(plainCount) + " in the plain window",
+                Ratio(1.0 * count / plainCount), "the same", mine == theirs});
   }
 
   // The program's pause against the plain window's, each in a process of its own, taken in
@@ -199,15 +185,15 @@ class Bench {
     const std::string where = std::string(" (") + platform.name + ")";
     const bool measured = !program.empty() && !plain.empty();
     const double ratio = measured ? program.front() / plain.front() : 0;
-    Add({"idle pass, wall time" + where, perPass(program), perPass(plain) + " plain window",
-         Ratio(ratio, true), "<= 1.1", measured && ratio <= 1.1});
+    table_.Add({"idle pass, wall time" + where, perPass(program), perPass(plain) + " plain window",
+                Ratio(ratio, true), "<= 1.1", measured && ratio <= 1.1});
 
     const double mine = Instructions({KORVANE_IDLE_LOOP_PATH, "program"}, platform);
     const double theirs = Instructions({KORVANE_IDLE_LOOP_PATH, "plain"}, platform);
     const double counted = theirs > 0 ? mine / theirs : 0;
-    Add({"idle pass, instructions" + where, Format("%.0f", mine / kPausePasses),
-         Format("%.0f plain window", theirs / kPausePasses), Ratio(counted, true), "<= 1.1",
-         mine > 0 && theirs > 0 && counted <= 1.1});
+    table_.Add({"idle pass, instructions" + where, Format("%.0f", mine / kPausePasses),
+                Format("%.0f plain window", theirs / kPausePasses), Ratio(counted, true), "<= 1.1",
+                mine > 0 && theirs > 0 && counted <= 1.1});
   }
 
   void Plug() {
@@ -251,20 +237,20 @@ class Bench {
     }
     const std::string what = "upload of " + std::to_string(values) + " values";
     const std::string times = rounds > 1 ? Format(", %.0f uploads", rounds) : "";
-    Add({what + ": wall time", Format("%.3f s", wall) + times,
-         Format("%.3f s of ", idle) + std::to_string(lines * rounds) + " idle pauses",
-         Ratio(wall / idle, true), "<= 1.05", wall / idle <= 1.05});
-    Add({what + ": bytes on the wire", std::to_string(wire) + (verified ? ", verified" : ""),
-         std::to_string(expected) + " expected", Ratio(static_cast<double>(wire) / expected), "= 1",
-         verified});
+    table_.Add({what + ": wall time", Format("%.3f s", wall) + times,
+                Format("%.3f s of ", idle) + std::to_string(lines * rounds) + " idle pauses",
+                Ratio(wall / idle, true), "<= 1.05", wall / idle <= 1.05});
+    table_.Add({what + ": bytes on the wire", std::to_string(wire) + (verified ? ", verified" : ""),
+                std::to_string(expected) + " expected", Ratio(static_cast<double>(wire) / expected),
+                "= 1", verified});
   }
 
   void IdleCpu(const std::string& what) {
     const double start = CpuSeconds();
     RunEventLoop(5.0);
     const double percent = (CpuSeconds() - start) / 5.0 * 100.0;
-    Add({"CPU over 5 s, " + what, Format("%.2f %% of a core", percent), "1 % of a core",
-         Ratio(percent / 1.0), "< 1", percent < 1.0});
+    table_.Add({"CPU over 5 s, " + what, Format("%.2f %% of a core", percent), "1 % of a core",
+                Ratio(percent / 1.0), "< 1", percent < 1.0});
   }
 
   void Unplug() {
@@ -298,10 +284,10 @@ class Bench {
       if (items[i] != line) ++lost;
     }
     const double rate = flood.size() / seconds;
-    Add({"receiver throughput, pseudo-terminal flood",
-         Format("%.0f bytes/s", rate) + ", " + std::to_string(lost) + " lines lost",
-         "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100, none lost",
-         rate / kLineRate >= 100 && lost == 0});
+    table_.Add({"receiver throughput, pseudo-terminal flood",
+                Format("%.0f bytes/s", rate) + ", " + std::to_string(lost) + " lines lost",
+                "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100, none lost",
+                rate / kLineRate >= 100 && lost == 0});
     form.CB_RX.UserSetChecked(false);
     form.BtnClose.UserClick();
   }
@@ -319,11 +305,12 @@ class Bench {
     const std::string end =
         seconds ? ", box \"" + box + "\"" : Format(", no box: stopped after %.0f s", run.seconds);
     const bool boxed = box == "Data Verify : ok";
-    Add({what + "peak memory", Format("+%.1f MiB", growth) + end, "16 MiB", Ratio(growth / 16),
-         "< 1, the box shown", seconds && boxed && growth < 16});
+    table_.Add({what + "peak memory", Format("+%.1f MiB", growth) + end, "16 MiB",
+                Ratio(growth / 16), "< 1, the box shown", seconds && boxed && growth < 16});
     const double rate = seconds ? (kFloodBytes + 11) / *seconds : 0;
-    Add({what + "receiver throughput", seconds ? Format("%.0f bytes/s", rate) : "not measured",
-         "11520 bytes/s line rate", Ratio(rate / kLineRate), ">= 100", rate / kLineRate >= 100});
+    table_.Add({what + "receiver throughput",
+                seconds ? Format("%.0f bytes/s", rate) : "not measured", "11520 bytes/s line rate",
+                Ratio(rate / kLineRate), ">= 100", rate / kLineRate >= 100});
   }
 
   // The longest line the memo takes, of one pattern, loaded into the window on X11.
@@ -334,14 +321,14 @@ class Bench {
     const std::vector<double> keys = Fields(run.output, "key");
     const std::string what = "memo, one line of " + length + " " + pattern.name + " (X11): ";
     const std::string stopped = Format("over %.0f s (stopped)", kMemoLimitSeconds);
-    Add({what + "load, check, first paint", load ? Format("%.3f s", *load) : stopped, "1 s",
-         load ? Ratio(*load) : "> " + Ratio(kMemoLimitSeconds), "<= 1", load && *load <= 1});
+    table_.Add({what + "load, check, first paint", load ? Format("%.3f s", *load) : stopped, "1 s",
+                load ? Ratio(*load) : "> " + Ratio(kMemoLimitSeconds), "<= 1", load && *load <= 1});
     const std::string keyText = keys.empty() ? (load ? stopped : "not reached")
                                              : Format("%.1f ms", Median(keys) * 1e3) +
                                                    Format(", median of %.0f", keys.size());
-    Add({what + "one keystroke afterwards", keyText, "50 ms",
-         keys.empty() ? "-" : Ratio(Median(keys) / 0.05), "<= 1",
-         keys.size() == 3 && Median(keys) <= 0.05});
+    table_.Add({what + "one keystroke afterwards", keyText, "50 ms",
+                keys.empty() ? "-" : Ratio(Median(keys) / 0.05), "<= 1",
+                keys.size() == 3 && Median(keys) <= 0.05});
   }
 
   // Alternating starts of the program and its two reference windows.
@@ -369,26 +356,15 @@ class Bench {
     for (int i : {1, 2}) {
       const char* name = i == 1 ? " one-label window" : " plain window, same widgets";
       const double t = Median(sides[i].times), m = Median(sides[i].memory);
-      Add({"start-up to the window shown" + where, Format("%.1f ms", time * 1e3),
-           Format("%.1f ms", t * 1e3) + name, Ratio(time / t), "<= 1.3", t > 0 && time / t <= 1.3});
-      Add({"peak memory" + where, Format("%.1f MiB", memory), Format("%.1f MiB", m) + name,
-           Ratio(memory / m), "<= 1.2", m > 0 && memory / m <= 1.2});
+      table_.Add({"start-up to the window shown" + where, Format("%.1f ms", time * 1e3),
+                  Format("%.1f ms", t * 1e3) + name, Ratio(time / t), "<= 1.3",
+                  t > 0 && time / t <= 1.3});
+      table_.Add({"peak memory" + where, Format("%.1f MiB", memory), Format("%.1f MiB", m) + name,
+                  Ratio(memory / m), "<= 1.2", m > 0 && memory / m <= 1.2});
     }
   }
 
-  void Print() const {
-    std::printf("| measure | program | against | ratio | target | met |\n");
-    std::printf("|---|---|---|---|---|---|\n");
-    for (const Row& r : rows_)
-      std::printf("| %s | %s | %s | %s | %s | %s |\n", r.measure.c_str(), r.program.c_str(),
-                  r.reference.c_str(), r.ratio.c_str(), r.target.c_str(), r.met ? "yes" : "no");
-  }
-
-  bool AllMet() const {
-    for (const Row& r : rows_)
-      if (!r.met) return false;
-    return true;
-  }
+  const Table& Results() const { return table_; }
 
  private:
   // The seconds of count pacing pauses with the port open and nothing happening.
@@ -399,17 +375,11 @@ class Bench {
     return Now() - start;
   }
 
-  void Add(Row row) {
-    std::fprintf(stderr, "%s: %s, %s\n", row.measure.c_str(), row.program.c_str(),
-                 row.ratio.c_str());
-    rows_.push_back(std::move(row));
-  }
-
   QtServices services_;
   ProgramWindow program_;
   std::optional<SimProcess> sim_;
   std::vector<std::string> boxes_;
-  std::vector<Row> rows_;
+  Table table_;
 };
 
 }  // namespace
@@ -436,6 +406,6 @@ int main(int argc, char** argv) {
   bench.ReplyFlood();
   for (const MemoPattern& pattern : MemoPatterns()) bench.MemoWorstCase(pattern);
   for (const Platform& platform : {kOffscreen, kX11}) bench.StartUp(platform);
-  bench.Print();
-  return bench.AllMet() ? 0 : 1;
+  bench.Results().Print();
+  return bench.Results().AllMet() ? 0 : 1;
 }

@@ -82,7 +82,7 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
       WriteErr("korvane-cli: --forever sends the sweep's lines again and again until Ctrl+C\n");
     return kSuccess;
   }
-  report.Open(loop, global, options.replies);
+  BoardLink& board = report.Open(loop, global, options.replies);
   // Point k goes out at the first one's time + k steps, so waits that end late never add
   // up. A step is the dwell, never shorter than the pause; paced by the replies, a point
   // without a dwell goes as soon as the last one is answered.
@@ -92,8 +92,13 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
   long sent = 0;
   for (long round = 0; options.forever || round < options.repeat; ++round) {
     for (size_t i = firstOf(round); i < pass.size(); ++i) {
-      report.WaitUntil(start + step * sent++);
-      report.Send(lineOf(pass[i]));
+      // A pause by time counts from the point's time, so it ends before the next one's; the
+      // wait for a reply, from the write.
+      const Clock::time_point time = start + step * sent++;
+      report.WaitUntil(time);
+      board.Write(lineOf(pass[i]));
+      board.AwaitPause(global.pace == Pace::Time ? time : Clock::now());
+      report.CheckReplies();
     }
   }
   report.AwaitReplies(options.replies);

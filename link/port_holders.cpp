@@ -7,10 +7,13 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "app/posix_io.h"
 
@@ -150,6 +153,33 @@ bool ReadFds(const std::string& pidDir, const TerminalId& terminal, ProcessFds& 
   return true;
 }
 
+// What one process shows of the terminal; its name only where it holds it somehow.
+struct ProcessLook {
+  bool controlling = false;
+  bool master = false;
+  bool open = false;
+  bool fdsRead = true;
+  std::string name;
+};
+
+constexpr size_t kProcessesPerThread = 64;
+constexpr size_t kMostThreads = 4;
+
+// self counts only as a process whose controlling terminal it is.
+ProcessLook LookAt(const std::string& pidDir, const TerminalId& terminal, bool self) {
+  ProcessLook look;
+  const ProcessStat stat = ReadProcessStat(pidDir + "/stat");
+  look.controlling = SameDevice(stat.terminal, terminal.rdev);
+  if (!self && !stat.kernelThread) {
+    ProcessFds found;
+    look.fdsRead = ReadFds(pidDir, terminal, found);
+    look.master = found.holdsMaster;
+    look.open = found.holdsTerminal && !found.holdsMaster;
+  }
+  if (look.controlling || look.master || look.open) look.name = FirstLine(pidDir + "/comm");
+  return look;
+}
+
 }  // namespace
 
 bool IsPtyMultiplexer(dev_t rdev) {
@@ -190,24 +220,39 @@ TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal
     holders.complete = false;
     return holders;
   }
+  std::vector<std::string> pids;
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t pid = static_cast<pid_t>(std::stol(name));
-    const std::string pidDir = roots.proc + "/" + name;
-    const auto ref = [&] { return ProcessRef{pid, FirstLine(pidDir + "/comm")}; };
-    const ProcessStat stat = ReadProcessStat(pidDir + "/stat");
-    if (SameDevice(stat.terminal, terminal.rdev)) holders.controlling.push_back(ref());
-    if (pid == self || stat.kernelThread) continue;
-    ProcessFds found;
-    if (!ReadFds(pidDir, terminal, found)) holders.complete = false;
-    if (found.holdsMaster) {
-      holders.masters.push_back(ref());
-    } else if (found.holdsTerminal) {
-      holders.open.push_back(ref());
-    }
+    if (!name.empty() && name.size() < 10 &&
+        name.find_first_not_of("0123456789") == std::string::npos)
+      pids.push_back(name);
   }
   closedir(dir);
+
+  // Each process is looked at on its own, so a few threads share them: most of the time goes
+  // to the kernel's making of each process's files, which runs on as many cores.
+  std::vector<ProcessLook> looks(pids.size());
+  const size_t threads = std::clamp<size_t>(pids.size() / kProcessesPerThread, 1, kMostThreads);
+  const auto lookAt = [&](size_t first) {
+    for (size_t i = first; i < pids.size(); i += threads)
+      looks[i] = LookAt(roots.proc + "/" + pids[i], terminal, std::stoi(pids[i]) == self);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookAt, t);
+  lookAt(0);
+  for (std::thread& helper : helpers) helper.join();
+
+  for (size_t i = 0; i < pids.size(); ++i) {
+    const ProcessLook& look = looks[i];
+    if (!look.fdsRead) holders.complete = false;
+    const ProcessRef ref{static_cast<pid_t>(std::stoi(pids[i])), look.name};
+    if (look.controlling) holders.controlling.push_back(ref);
+    if (look.master) {
+      holders.masters.push_back(ref);
+    } else if (look.open) {
+      holders.open.push_back(ref);
+    }
+  }
   return holders;
 }
 

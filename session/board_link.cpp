@@ -46,6 +46,11 @@ void BoardLink::Open() {
 }
 
 void BoardLink::Send(const std::string& line) {
+  Write(line);
+  AwaitPause(Clock::now());
+}
+
+void BoardLink::Write(const std::string& line) {
   CheckInterrupted();
   try {
     WriteCommandLine(com_, line);
@@ -57,8 +62,11 @@ void BoardLink::Send(const std::string& line) {
                                    "and run the command again");
   }
   ++linesSent_;
-  const long before = replies_;
-  Wait(Clock::now() + pause_, [&] { return pace_ == Pace::Reply && replies_ != before; });
+  repliesBeforeWrite_ = replies_;
+}
+
+void BoardLink::AwaitPause(Clock::time_point from) {
+  Wait(from + pause_, [&] { return pace_ == Pace::Reply && replies_ != repliesBeforeWrite_; });
 }
 
 void BoardLink::Wait(Clock::time_point deadline, const std::function<bool()>& done) {

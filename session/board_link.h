@@ -34,6 +34,11 @@ class BoardLink {
   // Writes the line and its line end, then waits its pause. Throws Failure (kPortFailed)
   // when a write fails and Failure (kInterrupted) on Ctrl+C.
   void Send(const std::string& line);
+  // The two halves of Send, for a schedule of its own: the write, and the pause after it,
+  // counted from the given time (by Pace::Reply ending as soon as a reply line has come
+  // since the write).
+  void Write(const std::string& line);
+  void AwaitPause(Clock::time_point from);
   // Lets replies come until the deadline or until done() holds; throws Failure
   // (kInterrupted) on Ctrl+C and Failure (kPortFailed) when the board goes away.
   void Wait(Clock::time_point deadline, const std::function<bool()>& done = {});
@@ -56,6 +61,7 @@ class BoardLink {
   std::chrono::milliseconds pause_;
   Pace pace_;
   long replies_ = 0;  // reply lines received so far
+  long repliesBeforeWrite_ = 0;
   TComPortN com_;
   std::string partial_;
   long linesSent_ = 0;

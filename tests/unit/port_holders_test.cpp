@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,29 @@ TEST_F(PortHolders, TellWhoHoldsTheTerminal) {
   EXPECT_FALSE(holders.open[0].name.empty());
   EXPECT_TRUE(holders.masters.empty());
   EXPECT_TRUE(holders.controlling.empty());
+}
+
+TEST_F(PortHolders, AHolderWithThousandsOfDescriptorsIsSeen) {
+  // More than one read of its descriptor folder takes: the terminal is the last of them.
+  constexpr int kDescriptors = 4000;
+  OtherProcess many([&] {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    for (int i = 0; i < kDescriptors; ++i)
+      if (open("/dev/null", O_RDONLY) < 0) return false;
+    return OpenTerminal(path) >= 0;
+  });
+  if (!many.Took()) GTEST_SKIP() << "the system grants no " << kDescriptors << " descriptors";
+  const int fd = OpenTerminal(path);
+  ASSERT_GE(fd, 0);
+  TerminalId terminal;
+  ASSERT_TRUE(IdentifyTerminal(fd, path, terminal));
+  close(fd);
+  const TerminalHolders holders = FindHolders({}, terminal, getpid());
+  ASSERT_EQ(holders.open.size(), 1u);
+  EXPECT_EQ(holders.open[0].pid, many.Pid());
 }
 
 TEST_F(PortHolders, AnExclusiveModeLeftByAKilledProgram) {
