@@ -65,13 +65,19 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
       verdict = said;
     }
   });
-  {
+  try {
     ProgressBar bar(static_cast<long>(steps.size()));
     for (const UploadStep& step : steps) {
       lastLineSent = &step == &steps.back();
       board.Send(step.line);
       bar.Update(board.LinesSent());
     }
+  } catch (const Failure& failure) {
+    if (!loop.Interrupted()) throw;
+    throw Failure(failure.Code(), std::string(failure.what()) + " after " +
+                                      std::to_string(board.LinesSent()) + " of " +
+                                      std::to_string(steps.size()) +
+                                      " lines: the board holds a partial table; upload again");
   }
   board.Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
   report.SetVerdict(verdict);

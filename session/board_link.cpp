@@ -90,7 +90,7 @@ void BoardLink::CheckReplies() const {
 }
 
 void BoardLink::CheckInterrupted() const {
-  if (loop_.Interrupted()) throw Failure(kInterrupted, "interrupted");
+  if (loop_.Interrupted()) throw StopFailure(loop_.StopSignal());
 }
 
 void BoardLink::CheckPresent() const {

@@ -32,7 +32,7 @@ class BoardLink {
   // Throws Failure (kPortFailed) with the reason when the port cannot be opened.
   void Open();
   // Writes the line and its line end, then waits its pause. Throws Failure (kPortFailed)
-  // when a write fails and Failure (kInterrupted) on Ctrl+C.
+  // when a write fails and StopFailure on a stop signal.
   void Send(const std::string& line);
   // The two halves of Send, for a schedule of its own: the write, and the pause after it,
   // counted from the given time (by Pace::Reply ending as soon as a reply line has come
@@ -40,7 +40,7 @@ class BoardLink {
   void Write(const std::string& line);
   void AwaitPause(Clock::time_point from);
   // Lets replies come until the deadline or until done() holds; throws Failure
-  // (kInterrupted) on Ctrl+C and Failure (kPortFailed) when the board goes away.
+  // StopFailure on a stop signal and Failure (kPortFailed) when the board goes away.
   void Wait(Clock::time_point deadline, const std::function<bool()>& done = {});
   // The same, ending early with true when standard input has bytes to read.
   bool WaitForInput(Clock::time_point deadline);

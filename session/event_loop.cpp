@@ -17,11 +17,12 @@ namespace korvane {
 
 namespace {
 
-volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t stopSignal = 0;
 int signalPipe[2] = {-1, -1};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnStopSignal(int) {
-  interrupted = 1;
+void OnStopSignal(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
   const int saved = errno;
   const char byte = 1;
   [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
@@ -42,13 +43,11 @@ EventLoop::EventLoop() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  for (const int stop : kStopSignals) sigaction(stop, &action, nullptr);
 }
 
 EventLoop::~EventLoop() {
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
+  for (const int stop : kStopSignals) signal(stop, SIG_DFL);
   for (const int fd : {wake_[0], wake_[1], signalPipe[0], signalPipe[1]}) ::close(fd);
   signalPipe[0] = signalPipe[1] = -1;
 }
@@ -72,7 +71,11 @@ std::optional<std::string> EventLoop::ReadInput() {
 }
 
 bool EventLoop::Interrupted() const {
-  return interrupted != 0;
+  return stopSignal != 0;
+}
+
+int EventLoop::StopSignal() const {
+  return stopSignal;
 }
 
 bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {
@@ -81,7 +84,7 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
   constexpr auto kLongestSleep = std::chrono::milliseconds(std::numeric_limits<int>::max());
   for (;;) {
     ProcessMessages();
-    if (interrupted || (done && done())) return false;
+    if (stopSignal != 0 || (done && done())) return false;
     // To the nanosecond: a deadline met to the millisecond only would let a schedule slip.
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;

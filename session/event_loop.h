@@ -14,8 +14,9 @@ namespace korvane {
 using Clock = std::chrono::steady_clock;
 
 // The program's one thread of events: what the serial port posts runs here, inside the
-// waits of the commands. Ctrl+C (SIGINT) and SIGTERM end every wait at once and are
-// remembered. The only place with the system's event and signal calls.
+// waits of the commands. Ctrl+C (SIGINT), SIGTERM and SIGHUP end every wait at once and
+// are remembered, so the command ends by its own unwinding: its port closed, its lock file
+// removed. The only place with the system's event and signal calls.
 class EventLoop : public TaskPoster {
  public:
   EventLoop();
@@ -33,8 +34,11 @@ class EventLoop : public TaskPoster {
   bool WaitForInput(Clock::time_point deadline, const std::function<bool()>& done = {});
   // What waits on standard input once WaitForInput said so; nothing at its end.
   std::optional<std::string> ReadInput();
-  // Whether Ctrl+C or SIGTERM has come.
+  // Whether Ctrl+C, SIGTERM or SIGHUP has come.
   bool Interrupted() const;
+  // The first of them that came, as its signal number (SIGINT on Windows, for each of
+  // Ctrl+C, Ctrl+Break and the console's close); 0 before.
+  int StopSignal() const;
 
  private:
   // Runs the tasks posted so far.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <stdexcept>
 
 #include "session/event_loop.h"
@@ -74,6 +75,10 @@ std::optional<std::string> EventLoop::ReadInput() {
 
 bool EventLoop::Interrupted() const {
   return interrupted;
+}
+
+int EventLoop::StopSignal() const {
+  return interrupted ? SIGINT : 0;
 }
 
 bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {

@@ -16,7 +16,10 @@ enum ExitCode : int {
   kPortFailed = 5,
   kOutputFailed = 6,
   kReplyMatched = 7,
+  // Ended by a stop signal: 128 + its number, as a shell reports a program it ended.
+  kHungUp = 129,
   kInterrupted = 130,
+  kTerminated = 143,
   // The reader of standard output went away (a pipe closed early): the status a program
   // ended by SIGPIPE leaves in the shell, and no message.
   kBrokenPipe = 141,
@@ -34,7 +37,9 @@ inline constexpr const char* kExitCodesHelp =
     "  6    the output (standard output, standard error, an output or log file) could not\n"
     "       be written\n"
     "  7    a reply line of the board matches --fail-on\n"
-    "  130  interrupted (Ctrl+C)\n"
+    "  129  hung up (SIGHUP)\n"
+    "  130  interrupted (Ctrl+C, SIGINT)\n"
+    "  143  terminated (SIGTERM)\n"
     "  141  standard output was closed by its reader (a pipe closed early)\n";
 
 // A failure that ends the program: its one-line message (what failed and what to do) and
@@ -47,5 +52,18 @@ class Failure : public std::runtime_error {
  private:
   ExitCode code_;
 };
+
+// What a command ends with when a stop signal came (signal 1, 2 or 15): its exit code and
+// what happened. A command stops after the line being sent, never inside one.
+inline Failure StopFailure(int signal) {
+  switch (128 + signal) {
+    case kHungUp:
+      return Failure(kHungUp, "hung up (SIGHUP)");
+    case kTerminated:
+      return Failure(kTerminated, "terminated (SIGTERM)");
+    default:
+      return Failure(kInterrupted, "interrupted");
+  }
+}
 
 }  // namespace korvane

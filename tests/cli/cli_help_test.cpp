@@ -25,7 +25,7 @@ TEST_F(CliTest, HelpAndTheManualListTheSameExitCodes) {
   ASSERT_EQ(help.exitCode, 0);
   const std::string listed = help.out.substr(help.out.find("Exit codes:"));
   const std::set<int> inHelp = NumbersAfter(listed, "\n  ");
-  EXPECT_EQ(inHelp, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 130, 141}));
+  EXPECT_EQ(inHelp, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 129, 130, 141, 143}));
 
   std::ifstream page(KORVANE_CLI_MAN_PAGE);
   std::ostringstream text;

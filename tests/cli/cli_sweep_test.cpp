@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <signal.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -69,18 +70,40 @@ TEST_F(CliTest, SweepUsageErrorsSendNothing) {
   EXPECT_EQ(WireBeforeMark(), "");
 }
 
-TEST_F(CliTest, CtrlCStopsASweepAfterTheCurrentLine) {
+TEST_F(CliTest, EachStopSignalEndsASweepAfterTheCurrentLineWithItsStatus) {
   StartBoard(13);
-  ProgramRun sweep(KORVANE_CLI_PATH, {"--port", board->SlavePath(), "sweep", "1", "50000",
-                                      "--steps", "1000", "--dwell", "5", "--forever"});
-  ASSERT_NE(Wire("SET_FRQ=1.000\rSET_FRQ=").size(), 0u);
-  sweep.Signal(SIGINT);
-  const ProgramResult stopped = sweep.Finish(std::chrono::seconds(5));
-  EXPECT_EQ(stopped.exitCode, 130);
-  EXPECT_TRUE(OneLine(stopped.err));
-  const std::string wire = WireBeforeMark();
-  ASSERT_FALSE(wire.empty());
-  EXPECT_EQ(wire.back(), '\r') << "the last line went out whole";
+  // The port's UUCP lock file, where this user may make one.
+  const std::string lock = "/run/lock/LCK.." + board->SlavePath().substr(5).replace(3, 1, "_");
+  const bool locks = access("/run/lock", W_OK) == 0;
+  const struct {
+    int signal;
+    int status;
+    const char* message;
+  } cases[] = {{SIGINT, 130, "korvane-cli: interrupted\n"},
+               {SIGTERM, 143, "korvane-cli: terminated (SIGTERM)\n"},
+               {SIGHUP, 129, "korvane-cli: hung up (SIGHUP)\n"}};
+  for (const auto& c : cases) {
+    const size_t before = WireBeforeMark().size();
+    ProgramRun sweep(KORVANE_CLI_PATH, {"--port", board->SlavePath(), "sweep", "1", "50000",
+                                        "--steps", "1000", "--dwell", "5", "--forever"});
+    // Two lines of this run on the wire, after the marker's.
+    const std::string marker = "MARK-" + std::to_string(before) + "\r";
+    const std::string started = std::string(before, '.') + marker + "SET_FRQ=1.000\rSET_FRQ=";
+    ASSERT_GE(Wire(started).size(), started.size());
+    if (locks) {
+      EXPECT_EQ(access(lock.c_str(), F_OK), 0) << lock;
+    }
+    sweep.Signal(c.signal);
+    const ProgramResult stopped = sweep.Finish(std::chrono::seconds(5));
+    EXPECT_EQ(stopped.exitCode, c.status) << c.message;
+    EXPECT_EQ(stopped.err, c.message);
+    if (locks) {
+      EXPECT_NE(access(lock.c_str(), F_OK), 0) << "the lock file is removed";
+    }
+    const std::string wire = WireBeforeMark();
+    ASSERT_FALSE(wire.empty());
+    EXPECT_EQ(wire.back(), '\r') << "the last line went out whole";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,6 +156,26 @@ TEST_F(CliUpload, TheBoardsVerdictIsTheExitCode) {
     EXPECT_NE(upload.err.find(c.err), std::string::npos) << upload.err;
     EXPECT_EQ(Wire(UploadBytes(1, {"1", "2"})), UploadBytes(1, {"1", "2"}));
   }
+}
+
+TEST_F(CliUpload, AnInterruptedUploadSaysHowFarItGotAndThatTheTableIsPartial) {
+  StartBoard(11);
+  std::string values;
+  for (int i = 0; i < 500; ++i) values += "7\n";
+  ProgramRun upload(KORVANE_CLI_PATH, {"--port", board->SlavePath(), "--pause", "5", "upload",
+                                       File("long.csv", values)});
+  ASSERT_NE(Wire("USER_WAVE_WIDTH=9\rUSER_WAVE_START\rDA=7\rDA=7\r").size(), 0u);
+  upload.Signal(SIGTERM);
+  const ProgramResult stopped = upload.Finish(std::chrono::seconds(5));
+  EXPECT_EQ(stopped.exitCode, 143);
+  // The board's answers to the first lines come before, on standard error too.
+  const std::string last = stopped.err.substr(stopped.err.rfind('\n', stopped.err.size() - 2) + 1);
+  EXPECT_TRUE(testing::internal::RE::FullMatch(
+      last,
+      testing::internal::RE("korvane-cli: terminated \\(SIGTERM\\) after [0-9]+ of 1004 lines: "
+                            "the board holds a partial table; upload again\n")))
+      << stopped.err;
+  EXPECT_EQ(stopped.out, "");
 }
 
 TEST_F(CliUpload, AnUnpluggedBoardGivesOneClearError) {
