@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
   sigdelset(&waitMask, SIGTERM);
   sigdelset(&waitMask, SIGHUP);
 
+  // Watching before the name is registered: a program may open it as soon as it is.
+  korvane::sim::ClientWatch clients(slave, slavePath);
   korvane::sim::PortName portName;
   switch (portName.Register(args.com, slavePath)) {
     case korvane::sim::PortName::Result::Registered:
@@ -187,7 +189,6 @@ int main(int argc, char** argv) {
                    std::strerror(errno));
       break;
   }
-  korvane::sim::ClientWatch clients(slave, slavePath);
   fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
   // Registered first, so whoever reads the path can open the name at once.
   std::printf("%s\n", name);
