@@ -104,14 +104,15 @@ void CommandReport::CheckReplies() const {
 }
 
 int CommandReport::Run(const std::function<int()>& work) {
+  int code = kSuccess;
   try {
-    const int code = work();
-    Print(code, nullptr);
-    return code;
+    code = work();
   } catch (const Failure& failure) {
     Print(failure.Code(), failure.what());
     throw;
   }
+  Print(code, nullptr);  // outside the try: an object that cannot be written is not retried
+  return code;
 }
 
 void CommandReport::Print(int code, const char* error) const {
