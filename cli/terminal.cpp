@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal.h"
 
+#include <cstring>
+
 #include "cli/output.h"
 #include "session/exit_codes.h"
 
@@ -41,7 +43,20 @@ void ProgressBar::Update(long done) {
   std::snprintf(text, sizeof text, "\r%ld/%ld  %3ld%%  %ld:%02ld left ", done, total_,
                 done * 100 / total_, left / 60, left % 60);
   drawn_ = true;
+  width_ = std::strlen(text);
   WriteErr(text);
+}
+
+void ProgressBar::Note(const std::string& line) {
+  if (!drawn_) {
+    WriteErr(line + "\n");
+    return;
+  }
+  // Blanks to the bar's width wipe what the line leaves of it.
+  WriteErr("\r" + line + std::string(width_ > line.size() + 1 ? width_ - line.size() - 1 : 0, ' ') +
+           "\n");
+  drawn_ = false;
+  lastDraw_ = {};
 }
 
 }  // namespace korvane::cli

@@ -26,11 +26,15 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   void Update(long done);
+  // Writes a line of text to standard error in the bar's place; the bar comes back below it
+  // at the next Update.
+  void Note(const std::string& line);
 
  private:
   long total_;
   bool shown_;
   bool drawn_ = false;
+  size_t width_ = 0;  // of the bar's last picture
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point lastDraw_{};
 };

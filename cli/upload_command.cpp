@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <optional>
 #include <vector>
 
 #include "app/errors.h"
@@ -54,23 +55,32 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   // one (a stale reply, a confused board) is told, and decides nothing.
   Verdict verdict = Verdict::None;
   bool lastLineSent = false;
+  std::optional<ProgressBar> bar;
+  // On standard error, in the bar's place while it shows.
+  const auto tell = [&bar](const std::string& line) {
+    if (bar) {
+      bar->Note(line);
+    } else {
+      WriteErr(line + "\n");
+    }
+  };
   BoardLink& board = report.Open(loop, global, [&](const std::string& line) {
     const Verdict said = VerdictOf(line);
     if (said == Verdict::None) {
-      WriteErr(line + "\n");  // a board that explains itself is heard
+      tell(line);  // a board that explains itself is heard
     } else if (!lastLineSent) {
-      WriteErr("korvane-cli: the board answered " + line +
-               " before the upload's last line went out; that is not the verdict\n");
+      tell("korvane-cli: the board answered " + line +
+           " before the upload's last line went out; that is not the verdict");
     } else if (verdict == Verdict::None) {
       verdict = said;
     }
   });
   try {
-    ProgressBar bar(static_cast<long>(steps.size()));
+    bar.emplace(static_cast<long>(steps.size()));
     for (const UploadStep& step : steps) {
       lastLineSent = &step == &steps.back();
       board.Send(step.line);
-      bar.Update(board.LinesSent());
+      bar->Update(board.LinesSent());
     }
   } catch (const Failure& failure) {
     if (!loop.Interrupted()) throw;
@@ -79,6 +89,7 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
                                       std::to_string(steps.size()) +
                                       " lines: the board holds a partial table; upload again");
   }
+  bar.reset();
   board.Wait(SecondsFromNow(options.timeout), [&verdict] { return verdict != Verdict::None; });
   report.SetVerdict(verdict);
   if (verdict == Verdict::None)

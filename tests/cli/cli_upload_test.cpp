@@ -87,6 +87,14 @@ TEST_F(CliUpload, OnATerminalAProgressBarCountsTheLinesSentOnStandardError) {
   EXPECT_NE(screen.find("\r8/8  100%  0:00 left"), std::string::npos) << screen;
   EXPECT_NE(screen.find("\r1/8   12%"), std::string::npos) << screen;
   EXPECT_EQ(screen.substr(screen.size() - 2), "\r\n") << "the bar's line ended";
+  // The board's answers to the width, start and verify lines each take the bar's place on
+  // a line of their own, never glued to a picture of it.
+  size_t answers = 0;
+  for (size_t at = screen.find("OK"); at != std::string::npos; at = screen.find("OK", at + 1)) {
+    ++answers;
+    EXPECT_TRUE(at == 0 || screen[at - 1] == '\r' || screen[at - 1] == '\n') << screen;
+  }
+  EXPECT_EQ(answers, 3u) << screen;
   std::ifstream printed(out);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "Data Verify : ok\n")
       << "standard output holds the verdict alone";
