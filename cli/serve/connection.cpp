@@ -48,7 +48,9 @@ void Connection::Close() {
   overrunTimer_.cancel();
   socket_.shutdown(asio::socket_base::shutdown_both, ec);
   socket_.close(ec);
-  server_.Forget(shared_from_this());
+  // Later, not now: the parser that wrote the response which made the client too slow may
+  // still be running on this connection.
+  asio::post(server_.io_, [self = shared_from_this()] { self->server_.Forget(self); });
 }
 
 void Connection::KeepReply(const std::string& line) {
