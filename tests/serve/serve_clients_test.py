@@ -346,7 +346,9 @@ class Clients(ServeTest):
         other = self.visa()
         deaf = self.raw()
         deaf.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-        query = b"*IDN?\n" * 1000
+        # Each message waits for the board first, so its responses are written when the board's
+        # thread calls back, not while the client's bytes are read.
+        query = b"*OPC?" + b";*IDN?" * 1000 + b"\n"
         dropped = False
         for _ in range(10000):
             try:
