@@ -6,7 +6,11 @@ if(NOT EXISTS /usr/include/asio.hpp)
   message(FATAL_ERROR "/usr/include/asio.hpp is missing: install libasio-dev")
 endif()
 add_library(korvane_asio INTERFACE)
-target_compile_definitions(korvane_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+# Asio picks aligned_alloc or operator new for its handlers by whether a standard header came
+# before its own, so two files could allocate and free one handler differently (which the
+# address sanitizer reports): operator new in every file.
+target_compile_definitions(korvane_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
+  ASIO_DISABLE_STD_ALIGNED_ALLOC)
 if(CMAKE_CROSSCOMPILING)
   set(KORVANE_ASIO_HEADERS ${CMAKE_BINARY_DIR}/asio-headers)
   file(MAKE_DIRECTORY ${KORVANE_ASIO_HEADERS})
