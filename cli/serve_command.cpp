@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/number_options.h"
 #include "cli/serve/board_worker.h"
 #include "cli/serve/listen_address.h"
 #include "cli/serve/scpi_server.h"
@@ -81,12 +82,12 @@ void AddServeCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   sub->add_option("--max-clients", settings->maxClients,
                   "How many clients may be connected at once (default 4); more are refused")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000).description(""));
+      ->check(WholeWithin(1, 1000));
   sub->add_option("--verdict-timeout", settings->verdictTimeout,
                   "How long to await the board's verdict after an upload, in seconds "
                   "(default 5)")
       ->type_name("S")
-      ->check(CLI::Range(0.0, 3600.0).description(""));
+      ->check(Within(0, 3600));
   sub->callback([&global, &command, settings] {
     command = [&global, settings](EventLoop& loop) { return Serve(loop, global, *settings); };
   });

@@ -403,12 +403,15 @@ class Ends(ServeTest):
         self.assertEqual(status, 5)
         self.assertRegex(err, r"cannot open COM15: process \d+ \(korvane-cli\) has it open")
 
-    def test_a_listen_address_that_is_no_address_is_a_usage_error(self):
-        for listen in ("localhost:5025", "127.0.0.1", "::1:5025", "[127.0.0.1]:1", "1.2.3.4:70000"):
-            with self.subTest(listen=listen):
-                status, err = Server(self.env, "--listen", listen).stop()
+    def test_an_option_out_of_its_range_is_a_usage_error(self):
+        cases = [("--listen", listen) for listen in
+                 ("localhost:5025", "127.0.0.1", "::1:5025", "[127.0.0.1]:1", "1.2.3.4:70000")]
+        cases += [("--max-clients", "0"), ("--verdict-timeout", "nan")]
+        for option, value in cases:
+            with self.subTest(option=option, value=value):
+                status, err = Server(self.env, option, value).stop()
                 self.assertEqual(status, 2)
-                self.assertIn("--listen", err)
+                self.assertIn(option, err)
 
 
 class UnpluggedBusy(ServeTest):
