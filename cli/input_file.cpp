@@ -12,15 +12,17 @@
 
 namespace korvane::cli {
 
-std::string ReadInputFile(const std::string& path) {
+std::string ReadInputFile(const std::string& path, const EventLoop& loop) {
   if (path != "-") return ReadWaveformFile(path);
   if (StandardStreamWasClosed(0)) throw Failure(kCheckFailed, "standard input is closed");
   std::string bytes;
   char buffer[65536];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) {
+  // A signal makes the read fail with EINTR: a part may have come before it.
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0 && !std::ferror(stdin);) {
     bytes.append(buffer, n);
     if (bytes.size() > kMaxWaveformFileSize) throw Exception("Text exceeds memo capacity");
   }
+  if (loop.Interrupted()) throw StopFailure(loop.StopSignal());
   if (std::ferror(stdin))
     throw Failure(kCheckFailed, std::string("cannot read standard input: ") + std::strerror(errno));
   return bytes;

@@ -33,7 +33,7 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   // The file and the check come first: a list that cannot go out never touches the port.
   std::vector<std::string> samples;
   try {
-    samples = WaveformLines(ReadInputFile(options.file));
+    samples = WaveformLines(ReadInputFile(options.file, loop));
   } catch (const Exception& e) {
     throw Failure(kCheckFailed, std::string(e.what()) + "; no line was sent");
   }

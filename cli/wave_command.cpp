@@ -145,13 +145,13 @@ void AddImport(CLI::App* wave, Command& command) {
   ItemsOption(sub, o->options.items, "Resamples to this many values, as one repeating cycle");
   OutputOption(sub, o->output);
   sub->callback([o, &command] {
-    command = [o](EventLoop&) {
+    command = [o](EventLoop& loop) {
       if (!o->separator.empty()) o->options.separator = kSeparatorNames.at(o->separator);
       if (o->options.from && *o->options.from == *o->options.to)
         throw Failure(kUsage, "--from and --to must differ");
       std::string text;
       try {
-        text = ReadInputFile(o->file);
+        text = ReadInputFile(o->file, loop);
       } catch (const Exception& e) {
         throw Failure(kCheckFailed, e.what());
       }
@@ -179,10 +179,10 @@ void AddCheck(CLI::App* wave, Command& command) {
       ->type_name("BITS")
       ->check(WholeWithin(kMinWaveBits, kMaxWaveBits));
   sub->callback([o, &command] {
-    command = [o](EventLoop&) {
+    command = [o](EventLoop& loop) {
       std::vector<std::string> lines;
       try {
-        lines = WaveformLines(ReadInputFile(o->file));
+        lines = WaveformLines(ReadInputFile(o->file, loop));
       } catch (const Exception& e) {
         throw Failure(kCheckFailed, e.what());
       }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What scripts expect of korvane-cli as a Unix tool: - for standard input, --version, a help
 // for each command, KORVANE_PORT, and --dry-run showing the lines the real run sends.
+#include <signal.h>
 #include <stdlib.h>
 
 #include <fstream>
+#include <thread>
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/runtime_dir.h"
@@ -43,6 +45,14 @@ TEST_F(CliTest, ADashReadsStandardInput) {
       "USER_WAVE_WIDTH=1\rUSER_WAVE_START\rDA=7\rDA=9\rUSER_WAVE_VERIFY\rVF=7\rVF=9\r"
       "USER_WAVE_STOP\r";
   EXPECT_EQ(Wire(wire), wire);
+  // A signal ends a read that waits for more of standard input, with its status.
+  ProgramRun waiting(KORVANE_CLI_PATH, {"wave", "check", "-"}, "1\r\n", true);
+  // Time to start and block in the read: a signal before the start would end it unreported.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  waiting.Signal(SIGTERM);
+  const ProgramResult ended = waiting.Finish(std::chrono::seconds(5));
+  EXPECT_EQ(ended.exitCode, 143);
+  EXPECT_EQ(ended.err, "korvane-cli: terminated (SIGTERM)\n");
   const ProgramResult bad = OnBoard({"upload", "-"}, "");
   EXPECT_EQ(bad.exitCode, 1);
   EXPECT_EQ(bad.err,
