@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -20,8 +19,22 @@ void Fail(const char* what, const std::string& text) {
   std::abort();
 }
 
-// One line of printable characters ended by LF, whose strings each close (a quote inside
-// written twice) before a ',', a ';' or the end.
+// Where the string that opens at text[open] closes (a quote inside written twice), looking
+// no further than end; npos when it does not close.
+size_t StringClose(const std::string& text, size_t open, size_t end) {
+  for (size_t i = open + 1; i < end; ++i) {
+    if (text[i] != '"') continue;
+    if (i + 1 < end && text[i + 1] == '"') {
+      ++i;
+      continue;
+    }
+    return i;
+  }
+  return std::string::npos;
+}
+
+// One line of printable characters ended by LF, whose strings each close before a ',', a
+// ';' or the end.
 void CheckResponse(const std::string& response) {
   if (response.size() < 2 || response.back() != '\n') Fail("response not ended by LF", response);
   const size_t end = response.size() - 1;
@@ -29,15 +42,8 @@ void CheckResponse(const std::string& response) {
     const auto c = static_cast<unsigned char>(response[i]);
     if (c < 32 || c > 126) Fail("response holds an unprintable byte", response);
     if (c != '"') continue;
-    for (++i;; ++i) {
-      if (i >= end) Fail("response has a string without its closing quote", response);
-      if (response[i] != '"') continue;
-      if (i + 1 < end && response[i + 1] == '"') {
-        ++i;
-        continue;
-      }
-      break;
-    }
+    i = StringClose(response, i, end);
+    if (i == std::string::npos) Fail("response has a string without its closing quote", response);
     if (i + 1 < end && response[i + 1] != ',' && response[i + 1] != ';')
       Fail("response has a string followed by more than a separator", response);
   }
@@ -78,10 +84,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever was queued reads back entry by entry as the standard writes them.
   if (session.Waiting()) Fail("a message still waits with the board idle", "");
   if (session.Errors().Count() > ErrorQueue::kCapacity) Fail("the queue outgrew its capacity", "");
-  static const std::regex entry("-?[0-9]+,\"([^\"]|\"\")*\"");
   for (size_t i = 0; i <= ErrorQueue::kCapacity; ++i) {
     const std::string text = ErrorEntry(session.Errors().Take());
-    if (!std::regex_match(text, entry)) Fail("malformed error entry", text);
+    // A code, a comma, and one string that ends the entry.
+    const size_t sign = text[0] == '-' ? 1 : 0;
+    const size_t comma = text.find_first_not_of("0123456789", sign);
+    if (comma == sign || comma == std::string::npos || text[comma] != ',' ||
+        comma + 1 >= text.size() || text[comma + 1] != '"' ||
+        StringClose(text, comma + 1, text.size()) != text.size() - 1)
+      Fail("malformed error entry", text);
     CheckResponse(text + "\n");
   }
   if (session.Errors().Count() != 0) Fail("the queue did not empty", "");
