@@ -27,6 +27,12 @@ struct ServeSettings {
 // the board's pauses and waits never hold a client up, nor a client the board.
 int Serve(EventLoop& loop, const GlobalOptions& global, const ServeSettings& settings) {
   const asio::ip::tcp::endpoint endpoint = ListenEndpoint(settings.listen);
+  // Said first, whatever happens next: the address was the user's choice.
+  if (!endpoint.address().is_loopback())
+    std::fprintf(stderr,
+                 "korvane-cli: warning: --listen %s is not loopback: anyone who reaches this "
+                 "address drives the board, as the protocol has no authentication\n",
+                 settings.listen.c_str());
   const auto board = OpenBoard(loop, global);
   asio::io_context io;
   BoardWorker worker(loop, *board, io, std::chrono::duration<double>(settings.verdictTimeout));
@@ -35,12 +41,6 @@ int Serve(EventLoop& loop, const GlobalOptions& global, const ServeSettings& set
       {settings.maxClients, PortSerialNumber(global.port, PortDevicePath(global.port))});
   server.Listen(endpoint);
   const std::string where = EndpointText(server.LocalEndpoint());
-  if (!endpoint.address().is_loopback())
-    std::fprintf(stderr,
-                 "korvane-cli: warning: listening on %s, which is not loopback: anyone who "
-                 "reaches this address drives the board, as the protocol has no "
-                 "authentication\n",
-                 where.c_str());
   std::fprintf(stderr, "korvane-cli: serving the board on %s at %s; Ctrl+C ends\n",
                global.port.c_str(), where.c_str());
 

@@ -403,6 +403,13 @@ class Ends(ServeTest):
         self.assertEqual(status, 5)
         self.assertRegex(err, r"cannot open COM15: process \d+ \(korvane-cli\) has it open")
 
+    def test_only_an_address_beyond_loopback_is_warned_about(self):
+        self.assertNotIn(b"warning", self.server.err)
+        # The port is held, so the server ends before it listens, but not before it warns.
+        status, err = Server(self.env, "--listen", "192.0.2.1:0").stop()
+        self.assertEqual(status, 5)
+        self.assertIn("--listen 192.0.2.1:0 is not loopback: anyone who reaches", err)
+
     def test_an_option_out_of_its_range_is_a_usage_error(self):
         cases = [("--listen", listen) for listen in
                  ("localhost:5025", "127.0.0.1", "::1:5025", "[127.0.0.1]:1", "1.2.3.4:70000")]
