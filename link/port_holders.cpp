@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -232,14 +234,19 @@ TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal
   // Each process is looked at on its own, so a few threads share them: most of the time goes
   // to the kernel's making of each process's files, which runs on as many cores.
   std::vector<ProcessLook> looks(pids.size());
-  const size_t threads = std::clamp<size_t>(pids.size() / kProcessesPerThread, 1, kMostThreads);
-  const auto lookAt = [&](size_t first) {
-    for (size_t i = first; i < pids.size(); i += threads)
+  std::atomic<size_t> next{0};
+  const auto lookAtTheRest = [&] {
+    for (size_t i; (i = next++) < pids.size();)
       looks[i] = LookAt(roots.proc + "/" + pids[i], terminal, std::stoi(pids[i]) == self);
   };
+  const size_t threads = std::clamp<size_t>(pids.size() / kProcessesPerThread, 1, kMostThreads);
   std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookAt, t);
-  lookAt(0);
+  try {
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookAtTheRest);
+  } catch (const std::system_error&) {
+    // No thread to be had: those that run take its share.
+  }
+  lookAtTheRest();
   for (std::thread& helper : helpers) helper.join();
 
   for (size_t i = 0; i < pids.size(); ++i) {
