@@ -112,6 +112,21 @@ TEST_F(CliTest, APipeClosedEarlyEndsQuietlyWithTheStatusOfSigpipe) {
   }
 }
 
+TEST_F(CliTest, AReaderGoneWhileTheBoardAnswersEndsTheCommandAndFreesThePort) {
+  StartBoard(17);
+  const std::string lock = "/run/lock/LCK.." + board->SlavePath().substr(5).replace(3, 1, "_");
+  int pipe[2];
+  ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+  close(pipe[0]);  // gone before the first reply is printed
+  const ProgramResult sent = CliTo(
+      {"--port", board->SlavePath(), "--pause", "1", "send", "HELP", "--replies", "2"}, pipe[1]);
+  close(pipe[1]);
+  EXPECT_EQ(sent.exitCode, kBrokenPipe);
+  EXPECT_EQ(sent.err, "");
+  EXPECT_NE(access(lock.c_str(), F_OK), 0) << "no lock file left";
+  EXPECT_EQ(WireBeforeMark(), "HELP\r") << "the port is free again";
+}
+
 // A small file system of its own, in a mount namespace of this test's process alone, so
 // nothing of it is seen outside; the programs the test starts share it.
 class SmallFileSystem {
