@@ -239,7 +239,9 @@ TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal
     for (size_t i; (i = next++) < pids.size();)
       looks[i] = LookAt(roots.proc + "/" + pids[i], terminal, std::stoi(pids[i]) == self);
   };
-  const size_t threads = std::clamp<size_t>(pids.size() / kProcessesPerThread, 1, kMostThreads);
+  const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t threads =
+      std::clamp<size_t>(pids.size() / kProcessesPerThread, 1, std::min(kMostThreads, cores));
   std::vector<std::thread> helpers;
   try {
     for (size_t t = 1; t < threads; ++t) helpers.emplace_back(lookAtTheRest);
