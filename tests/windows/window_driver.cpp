@@ -20,7 +20,6 @@
 //                              ICON" (ICON 1 when it shows one), and presses Enter on it
 //   nobox MS                   ok once MS have passed without a message box of the program
 //   close MS                   asks the window to close; answers the program's exit code
-//   cpu                        the program's CPU time so far, in 100 ns units
 #include <windows.h>
 
 #include <commctrl.h>
@@ -153,7 +152,6 @@ class Driver {
       in >> ms;
       return Close(ms);
     }
-    if (command == "cpu") return "ok " + std::to_string(CpuTime());
     int x = 0, y = 0;
     in >> x >> y;
     const HWND control = ControlAt(x, y);
@@ -443,21 +441,11 @@ class Driver {
     const bool ended = WaitForSingleObject(process, static_cast<DWORD>(ms)) == WAIT_OBJECT_0;
     GetExitCodeProcess(process, &code);
     CloseHandle(process);
-    if (!ended) throw Failure("the program is still running");
+    if (!ended)
+      throw Failure(std::string("the program is still running, its window ") +
+                    (IsWindow(window_) ? "still there" : "gone"));
     window_ = nullptr;
     return "ok " + std::to_string(code);
-  }
-
-  unsigned long long CpuTime() const {
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid_);
-    if (!process) throw Failure("cannot open the program's process");
-    FILETIME created, ended, kernel, user;
-    GetProcessTimes(process, &created, &ended, &kernel, &user);
-    CloseHandle(process);
-    const auto value = [](FILETIME t) {
-      return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-    };
-    return value(kernel) + value(user);
   }
 
   HWND window_ = nullptr;
