@@ -349,18 +349,16 @@ class Clients(ServeTest):
         # Each message waits for the board first, so its responses are written when the board's
         # thread calls back, not while the client's bytes are read.
         query = b"*OPC?" + b";*IDN?" * 1000 + b"\n"
-        dropped = False
-        for _ in range(10000):
+        for sent in range(10000):
             try:
                 deaf.sendall(query)
             except OSError:
-                dropped = True
                 break
-            if b"dropped" in self.server.err or self.peek_err():
-                dropped = True
+            if self.peek_err():
                 break
-        self.assertTrue(dropped, "the client that never reads was not dropped")
-        # The others and the board were served all along.
+            if sent % 20 == 0:  # the others are answered all along
+                self.assertEqual(other.query("*OPC?"), "1")
+        self.assertTrue(wait_for(self.peek_err, 5), "the client that never reads was not dropped")
         other.write("FREQ 321")
         self.assertEqual(other.query("*OPC?"), "1")
         self.assertEqual(self.last_line(b"SET_FRQ=321.000"), b"SET_FRQ=321.000")
