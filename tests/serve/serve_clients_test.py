@@ -40,9 +40,9 @@ def wait_for(condition, seconds=10.0):
 class Server:
     """korvane-cli --port COM15 serve with the options; returns once it listens."""
 
-    def __init__(self, env, *options, pause=1):
+    def __init__(self, env, *options, pause=1, port=f"COM{COM}"):
         self.process = subprocess.Popen(
-            [CLI, "--port", f"COM{COM}", "--pause", str(pause), "serve", *options],
+            [CLI, "--port", port, "--pause", str(pause), "serve", *options],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.err = b""
         self.status = None
@@ -97,7 +97,8 @@ class ServeTest(unittest.TestCase):
         self.board = subprocess.Popen(
             [SIM, "--com", str(COM), "--record", self.wire_path, *options], env=self.env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.board.stdout.readline()  # its terminal: the board is registered
+        # Its terminal, once the board is registered.
+        self.terminal = self.board.stdout.readline().decode().strip()
         self.addCleanup(self.stop_board)
 
     def stop_board(self):
@@ -197,6 +198,26 @@ class Settings(ServeTest):
         self.assertEqual(fields[0], "Korvane")
         self.assertEqual(fields[2], "0")  # a pseudo-terminal has no USB serial number
         self.assertEqual(fields[3], VERSION)
+
+    def test_identification_gives_the_usb_serial_number_the_system_tells(self):
+        # A made-up system in which the board's terminal belongs to a USB device.
+        root = os.path.join(self.runtime, "system")
+        usb = os.path.join(root, "sys/devices/usb1/1-1")
+        os.makedirs(os.path.join(usb, "1-1:1.0"))
+        for name, text in (("idVendor", "2341"), ("idProduct", "0043"), ("serial", "K0042")):
+            with open(os.path.join(usb, name), "w") as f:
+                f.write(text + "\n")
+        tty = os.path.basename(self.terminal)
+        os.makedirs(os.path.join(root, "sys/class/tty", tty))
+        os.symlink(os.path.join(usb, "1-1:1.0"), os.path.join(root, "sys/class/tty", tty, "device"))
+        os.makedirs(os.path.join(root, os.path.dirname(self.terminal).lstrip("/")))
+        os.symlink(self.terminal, os.path.join(root, self.terminal.lstrip("/")))
+        self.server.stop()
+        server = Server(dict(self.env, KORVANE_SYSTEM_ROOT=root), "--listen", "127.0.0.1:0",
+                        port=self.terminal)
+        self.addCleanup(server.stop)
+        self.assertIsNotNone(server.port, server.err)
+        self.assertEqual(self.visa(server).query("*IDN?").split(",")[2], "K0042")
 
     def test_diagnostic_lines_pass_through_both_ways(self):
         visa = self.visa()
