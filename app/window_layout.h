@@ -30,6 +30,8 @@ inline constexpr const char* kPagesAccessibleName = "Pages";
 // Pixel heights of the window's font and of the small font (value ranges, the LED).
 inline constexpr int kFontPixels = 16;
 inline constexpr int kSmallFontPixels = 11;
+// The item height of the list box and of the combo boxes' lists.
+inline constexpr int kItemHeight = 20;
 
 // The native control that stands for a model control.
 enum class ControlKind {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/program.h"
+#include "app/program.h"
 
 #include <fcntl.h>
 #include <signal.h>

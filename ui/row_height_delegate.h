@@ -3,10 +3,9 @@
 
 #include <QStyledItemDelegate>
 
-namespace korvane {
+#include "app/window_layout.h"
 
-// The item height of the list box and of the combo boxes' lists.
-inline constexpr int kItemHeight = 20;
+namespace korvane {
 
 // Draws list items at a fixed height (the list box's and the combo boxes' item height).
 class RowHeightDelegate : public QStyledItemDelegate {

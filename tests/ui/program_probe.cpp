@@ -5,7 +5,7 @@
 
 #include "app/main_form.h"
 #include "app/posix_io.h"
-#include "ui/program.h"
+#include "app/program.h"
 
 int main(int argc, char** argv) {
   korvane::IgnoreFileSizeSignal();

@@ -15,7 +15,7 @@
 
 #include "app/release.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/program.h"
+#include "app/program.h"
 
 namespace korvane {
 namespace {

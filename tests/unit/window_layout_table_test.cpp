@@ -65,5 +65,23 @@ TEST(WindowLayoutTable, NamesOfFieldsAndOfTheSendButtons) {
   EXPECT_EQ(form.BtnFSend.Caption(), "send");
 }
 
+TEST(WindowLayoutTable, AWindowKeepsItsPlaceWhereItFitsAndIsMovedOrSizedWhereNot) {
+  const LayoutRect work{0, 0, 1600, 1160};
+  const std::pair<LayoutRect, LayoutRect> cases[] = {
+      {{424, 313, 553, 402}, {424, 313, 553, 402}},    // fits: stays
+      {{848, 626, 1106, 804}, {494, 356, 1106, 804}},  // right and bottom off: moved in
+      {{-20, -5, 553, 402}, {0, 0, 553, 402}},         // left and top off
+      {{848, 626, 2000, 1300}, {0, 0, 1600, 1160}},    // larger: sized to the work area
+      {{1500, 100, 1700, 300}, {0, 100, 1600, 300}},   // wider only
+  };
+  for (const auto& [asked, fitted] : cases) {
+    const LayoutRect got = FitToWorkArea(asked, work);
+    EXPECT_EQ(got, fitted) << got.x << "," << got.y << " " << got.width << "x" << got.height;
+  }
+  // A work area that does not start at the origin (a second monitor, a task bar on the left).
+  EXPECT_EQ(FitToWorkArea({424, 313, 553, 402}, {1600, 40, 800, 560}),
+            (LayoutRect{1600, 198, 553, 402}));
+}
+
 }  // namespace
 }  // namespace korvane
