@@ -33,6 +33,14 @@ inline constexpr int kSmallFontPixels = 11;
 // The item height of the list box and of the combo boxes' lists.
 inline constexpr int kItemHeight = 20;
 
+// The LED: a square lamp of this side at the left, vertically centred, its caption this far
+// right of the lamp. Lit it is lime; dark, each channel masked with 0x60: dark green.
+inline constexpr int kLampSize = 16;
+inline constexpr int kLampCaptionGap = 5;
+constexpr unsigned LampRgb(bool lit) {
+  return lit ? 0x00FF00u : 0x00FF00u & 0x606060u;
+}
+
 // The native control that stands for a model control.
 enum class ControlKind {
   Label,

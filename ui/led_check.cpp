@@ -16,9 +16,7 @@ LedCheck::LedCheck(QWidget* parent) : QWidget(parent) {
 }
 
 QColor LedCheck::LampColor(bool checked) {
-  const QColor lime(0, 255, 0);
-  if (checked) return lime;
-  return QColor(lime.red() & 0x60, lime.green() & 0x60, lime.blue() & 0x60);
+  return QColor(QRgb(LampRgb(checked)));
 }
 
 void LedCheck::SetChecked(bool checked) {
@@ -51,7 +49,8 @@ void LedCheck::paintEvent(QPaintEvent*) {
   painter.fillRect(square.adjusted(1, 1, -1, -1), LampColor(checked_));
 
   painter.setPen(Qt::black);
-  const QRect text(lamp.right() + 5, 0, width() - lamp.right() - 5, height());
+  const int left = lamp.right() + kLampCaptionGap;
+  const QRect text(left, 0, width() - left, height());
   painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, caption_);
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/window_layout.h"
+
 namespace korvane {
 
 // The LED indicator: a 16 x 16 square lamp at the left, vertically centred, and its caption
@@ -16,9 +18,8 @@ class LedCheck : public QWidget {
   void SetChecked(bool checked);
   void SetCaption(const QString& caption);
 
-  // Lime when checked; unchecked, each channel masked with 0x60: dark green.
   static QColor LampColor(bool checked);
-  static constexpr int kLampSize = 16;
+  static constexpr int kLampSize = korvane::kLampSize;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
