@@ -110,3 +110,13 @@ if(KORVANE_LINUX_BUILD AND TARGET korvane)
       ${PROJECT_VERSION})
   set_tests_properties(window_under_wine PROPERTIES LABELS wine/window_under_wine TIMEOUT 240)
 endif()
+
+# The Win32 window with its native controls, under the X server that scripts/test-windows
+# gives wine. The tests send real input, so no other test that does may run beside them.
+if(KORVANE_WIN32_WINDOW)
+  add_executable(main_window_win32_test windows/main_window_win32_test.cpp)
+  target_link_libraries(main_window_win32_test PRIVATE korvane_win32 korvane_resources
+    korvane_test_support GTest::gtest_main)
+  gtest_discover_tests(main_window_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS windows/main_window_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
+endif()

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/main_form.h"
+#include "app/program.h"
+#include "win32/main_window.h"
+#include "win32/win32_services.h"
+
+namespace korvane {
+
+int RunProgram(int, char**) {
+  // The program takes no arguments.
+  INITCOMMONCONTROLSEX classes{};
+  classes.dwSize = sizeof classes;
+  classes.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&classes);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  win32::Win32Services services(instance);
+  TForm1 form(services);
+  win32::MainWindow window(form, instance);
+  services.SetOwner(window.Handle());
+  form.RaiseCreate();
+  window.Show();
+  // Closing during a pacing pause lets that handler run to its end first: the main loop
+  // sees the window's end only when the stack has unwound back to it.
+  return services.Run();
+}
+
+}  // namespace korvane
