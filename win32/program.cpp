@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-int RunProgram(int, char**) {
+int RunProgram(int, char**, const std::function<void(TForm1&)>& shown) {
   // The program takes no arguments.
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof classes;
@@ -23,6 +23,7 @@ int RunProgram(int, char**) {
   services.SetOwner(window.Handle());
   form.RaiseCreate();
   window.Show();
+  if (shown) shown(form);
   // Closing during a pacing pause lets that handler run to its end first: the main loop
   // sees the window's end only when the stack has unwound back to it.
   return services.Run();
