@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "app/main_form.h"
 #include "app/program.h"
@@ -16,6 +17,8 @@ int RunProgram(int, char**, const std::function<void(TForm1&)>& shown) {
   classes.dwSize = sizeof classes;
   classes.dwICC = ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES;
   InitCommonControlsEx(&classes);
+  // The accessibility tools reach the controls through COM; the file dialogs use it too.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   win32::Win32Services services(instance);
   TForm1 form(services);
@@ -26,7 +29,9 @@ int RunProgram(int, char**, const std::function<void(TForm1&)>& shown) {
   if (shown) shown(form);
   // Closing during a pacing pause lets that handler run to its end first: the main loop
   // sees the window's end only when the stack has unwound back to it.
-  return services.Run();
+  const int status = services.Run(window.Handle());
+  if (SUCCEEDED(com)) CoUninitialize();
+  return status;
 }
 
 }  // namespace korvane

@@ -56,10 +56,12 @@ void Win32Services::Dispatch(MSG& msg) {
   DispatchMessageW(&msg);
 }
 
-int Win32Services::Run() {
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
-  return static_cast<int>(msg.wParam);
+int Win32Services::Run(HWND window) {
+  // Ends with the window, also when the quit message never comes back here: a control's own
+  // modal loop (a scroll bar's while its arrow is held) ends at it and drops it.
+  MSG msg{};
+  while (IsWindow(window) && GetMessageW(&msg, nullptr, 0, 0) > 0) Dispatch(msg);
+  return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
 }
 
 void Win32Services::ProcessMessages() {

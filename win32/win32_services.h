@@ -22,7 +22,7 @@ class Win32Services : public AppServices {
   // The window that boxes and dialogs belong to, disabled while they are open.
   void SetOwner(HWND owner) { owner_ = owner; }
   // The main loop: until the window has gone; returns the exit status.
-  int Run();
+  int Run(HWND window);
 
   void ProcessMessages() override;
   void ShowMessage(const std::string& text) override;

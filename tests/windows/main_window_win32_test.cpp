@@ -476,5 +476,25 @@ TEST_F(Win32WindowTest, TheProgramsOwnChangesDoNotComeBackAsUserEvents) {
   EXPECT_EQ(memoChanges, 2);
 }
 
+TEST_F(Win32WindowTest, ClosingEndsTheMainLoopAlsoWhenANestedLoopTookTheQuitMessage) {
+  int closes = 0;
+  const auto close = [&] { ++closes; };
+  // A control's own modal loop (as a scroll bar runs while its arrow is held) that ends at
+  // the quit message and drops it; the user closes the window meanwhile.
+  services.PostToUiThread([&] {
+    PostMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    close();
+  });
+  // Should the loop miss the window's end, this ends it with another status.
+  const UINT_PTR watchdog =
+      SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); });
+  EXPECT_EQ(services.Run(window->Handle()), 0);
+  KillTimer(nullptr, watchdog);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(IsWindow(window->Handle()));
+}
+
 }  // namespace
 }  // namespace korvane::win32
