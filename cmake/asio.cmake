@@ -8,6 +8,12 @@ add_library(korvane_asio INTERFACE)
 # address sanitizer reports): operator new in every file.
 target_compile_definitions(korvane_asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED
   ASIO_DISABLE_STD_ALIGNED_ALLOC)
+# The thread sanitizer does not model the fences Asio puts around a handler's call, which
+# GCC warns about; the scheduler's own mutex orders what a handler hands to another thread,
+# and that the sanitizer sees.
+if(KORVANE_SANITIZE MATCHES thread)
+  target_compile_options(korvane_asio INTERFACE -Wno-tsan)
+endif()
 if(CMAKE_CROSSCOMPILING)
   if(NOT EXISTS /usr/include/asio.hpp)
     message(FATAL_ERROR "/usr/include/asio.hpp is missing: install libasio-dev")
