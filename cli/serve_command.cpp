@@ -53,17 +53,20 @@ int Serve(EventLoop& loop, const GlobalOptions& global, const ServeSettings& set
       worker.Stop();
     }
   });
-  std::optional<Failure> failure;
+  std::exception_ptr boardFailure;
   try {
     worker.Run();
-  } catch (const Failure& f) {
+  } catch (const Failure&) {
     // A signal ends the server as asked: the clean end, whatever the failure says.
-    if (!loop.Interrupted()) failure = f;
+    if (!loop.Interrupted()) boardFailure = std::current_exception();
+  } catch (...) {
+    boardFailure = std::current_exception();
   }
+  // However the board's side ended, the clients are closed and the network thread joined.
   asio::post(io, [&server] { server.Stop(); });
   network.join();
-  if (networkFailure) std::rethrow_exception(networkFailure);
-  if (failure) throw *failure;
+  for (const std::exception_ptr& failure : {boardFailure, networkFailure})
+    if (failure) std::rethrow_exception(failure);
   return kSuccess;
 }
 
