@@ -63,7 +63,13 @@ BoardLink& CommandReport::Open(EventLoop& loop, const GlobalOptions& global,
                                std::function<void(const std::string&)> onLine) {
   board_ = OpenBoard(loop, global);
   board_->OnReply = [this, onLine = std::move(onLine)](const std::string& line) {
-    replies_.push_back({std::chrono::duration<double>(Clock::now() - start_).count(), line});
+    if (json_) {
+      if (replies_.size() == kMostJsonReplies) {
+        replies_.pop_front();
+        ++repliesLeftOut_;
+      }
+      replies_.push_back({std::chrono::duration<double>(Clock::now() - start_).count(), line});
+    }
     if (onLine) onLine(line);
   };
   return *board_;
@@ -128,6 +134,7 @@ void CommandReport::Print(int code, const char* error) const {
       {"verdict", VerdictName(verdict_) != nullptr ? nlohmann::ordered_json(VerdictName(verdict_))
                                                    : nlohmann::ordered_json()},
       {"replies", replies},
+      {"replies_left_out", repliesLeftOut_},
       {"elapsed", std::chrono::duration<double>(Clock::now() - start_).count()},
       {"exit_code", code},
       {"error", error != nullptr ? nlohmann::ordered_json(error) : nlohmann::ordered_json()},

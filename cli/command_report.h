@@ -2,12 +2,12 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
-#include <vector>
 
 #include "cli/commands.h"
 #include "link/reply_lines.h"
@@ -19,6 +19,10 @@ namespace korvane::cli {
 // The version of the JSON objects that --json prints; a field that changes its meaning or
 // goes away raises it.
 inline constexpr int kJsonSchema = 1;
+// The most reply lines a JSON object holds: the latest ones, so that a sweep --forever or a
+// long --replies wait against a board that answers keeps a bounded memory. The object counts
+// those left out.
+inline constexpr size_t kMostJsonReplies = 10000;
 
 // --replies and --fail-on of the commands that send settings and free lines.
 struct ReplyOptions {
@@ -30,7 +34,7 @@ struct ReplyOptions {
 void AddReplyOptions(CLI::App& sub, ReplyOptions& options, const std::string& names = "--replies");
 void AddJsonFlag(CLI::App& sub, bool& json);
 
-// What one command that talks to the board saw: every reply line with its time, the lines
+// What one command that talks to the board saw: its reply lines with their times, the lines
 // sent and the verdict, printed at the end as one JSON object when asked.
 class CommandReport {
  public:
@@ -70,7 +74,8 @@ class CommandReport {
   bool json_;
   Clock::time_point start_ = Clock::now();
   std::unique_ptr<BoardLink> board_;
-  std::vector<Reply> replies_;
+  std::deque<Reply> replies_;  // with --json only, the latest kMostJsonReplies
+  long repliesLeftOut_ = 0;
   std::optional<std::string> matched_;
   std::string failOn_;
   Verdict verdict_ = Verdict::None;

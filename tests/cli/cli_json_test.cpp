@@ -67,6 +67,7 @@ TEST_F(CliTest, JsonResultsKeepToTheirSchemaAndTellWhatHappened) {
     EXPECT_EQ(result["lines_sent"], c.linesSent) << what;
     EXPECT_EQ(result["verdict"], c.verdict) << what;
     EXPECT_EQ(result["error"].is_string(), c.error) << what << result["error"];
+    EXPECT_EQ(result["replies_left_out"], 0) << what;
     if (c.error) {
       EXPECT_NE(run.err.find(result["error"].get<std::string>()), std::string::npos)
           << "the message on standard error: " << run.err;
@@ -91,11 +92,32 @@ TEST_F(CliTest, JsonResultsKeepToTheirSchemaAndTellWhatHappened) {
   EXPECT_EQ(nlohmann::json::parse(closed.out)["exit_code"], 5);
 }
 
+TEST_F(CliTest, AJsonObjectHoldsTheLatestRepliesAndCountsThoseLeftOut) {
+  // A board that answers without end (a sweep --forever, a long --replies wait) must not
+  // grow the object without bound: the latest 10000 replies stay, the earlier are counted.
+  constexpr long kFlood = 10050;
+  StartBoard(9, {"--flood", std::to_string(kFlood)});
+  const ProgramResult run = OnBoard({"send", "SET_WAVE=1", "--replies", "60", "--fail-on",
+                                     "^LINE=" + std::to_string(kFlood) + "$", "--json"});
+  EXPECT_EQ(run.exitCode, 7) << run.err;
+  ASSERT_TRUE(OneLine(run.out));
+  EXPECT_TRUE(MatchesSchema(run.out, "command-result"));
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  const nlohmann::json& replies = result["replies"];
+  ASSERT_EQ(replies.size(), 10000u);
+  // The board's OK, then LINE=1 .. LINE=kFlood.
+  const long leftOut = 1 + kFlood - 10000;
+  EXPECT_EQ(result["replies_left_out"], leftOut);
+  EXPECT_EQ(replies.front()["line"], "LINE=" + std::to_string(leftOut));
+  EXPECT_EQ(replies.back()["line"], "LINE=" + std::to_string(kFlood));
+}
+
 TEST_F(CliTest, TheSchemasRefuseWhatTheProgramMustNotPrint) {
   // The validator is no check that cannot fail: a changed field is caught.
   const std::string good =
       R"({"schema":1,"command":"send","port":"COM1","lines_sent":1,"verdict":null,)"
-      R"("replies":[{"time":0.01,"line":"OK"}],"elapsed":0.02,"exit_code":0,"error":null})";
+      R"("replies":[{"time":0.01,"line":"OK"}],"replies_left_out":0,"elapsed":0.02,"exit_code":0,)"
+      R"("error":null})";
   EXPECT_TRUE(MatchesSchema(good, "command-result"));
   for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
            {R"("schema":1)", R"("schema":2)"},
@@ -103,6 +125,7 @@ TEST_F(CliTest, TheSchemasRefuseWhatTheProgramMustNotPrint) {
            {R"("exit_code":0,"error":null)", R"("exit_code":0,"error":"failed")"},
            {R"("verdict":null)", R"("verdict":"maybe")"},
            {R"(,"error":null)", ""},
+           {R"("replies_left_out":0)", R"("replies_left_out":-1)"},
        }) {
     std::string bad = good;
     bad.replace(bad.find(from), from.size(), to);
