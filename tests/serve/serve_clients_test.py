@@ -293,11 +293,13 @@ class Sweep(ServeTest):
         self.assertEqual(stopper.query("*OPC?"), "1")
         waiter.join(10)
         self.assertEqual(answer, ["1"])
-        time.sleep(0.1)  # the board may still be recording the last point
-        sent = len(self.frequencies())
-        self.assertLess(sent, 1000)
+        # A mark after the abort: every point before it is recorded once the mark is.
+        stopper.write('DIAG:SEND "MARK"')
+        self.assertEqual(self.last_line(b"MARK"), b"MARK")
         time.sleep(0.3)
-        self.assertEqual(len(self.frequencies()), sent, "points went on after ABOR")
+        lines = self.wire_lines()
+        self.assertEqual(lines[-1], b"MARK", "points went on after ABOR")
+        self.assertLess(len(self.frequencies()), 1000)
 
 
 class Clients(ServeTest):
