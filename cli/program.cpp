@@ -116,7 +116,7 @@ int RunProgram(int argc, char** argv) {
                  "Wait after each command line, in ms (default 15); the board's replies are "
                  "read meanwhile")
       ->type_name("MS")
-      ->check(WholeWithin(0, 60000));
+      ->transform(WholeWithin(0, 60000));
   app.add_option_function<std::string>(
          "--pace",
          [&global](const std::string& how) {

@@ -85,7 +85,7 @@ void AddServeCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   sub->add_option("--max-clients", settings->maxClients,
                   "How many clients may be connected at once (default 4); more are refused")
       ->type_name("N")
-      ->check(WholeWithin(1, 1000));
+      ->transform(WholeWithin(1, 1000));
   sub->add_option("--verdict-timeout", settings->verdictTimeout,
                   "How long to await the board's verdict after an upload, in seconds "
                   "(default 5)")

@@ -118,7 +118,7 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   CLI::Option* steps =
       sub->add_option("--steps", options->steps, "N points from FROM to TO, both included")
           ->type_name("N")
-          ->check(WholeWithin(2, kMostSweepPoints));
+          ->transform(WholeWithin(2, kMostSweepPoints));
   CLI::Option* step = sub->add_option("--step", options->step,
                                       "Points HZ apart, from FROM "
                                       "towards TO")
@@ -128,10 +128,10 @@ void AddSweepCommand(CLI::App& app, const GlobalOptions& global, Command& comman
   sub->add_option("--dwell", options->dwellMs,
                   "Time from one point to the next, in ms (default: the pause)")
       ->type_name("MS")
-      ->check(WholeWithin(0, 3600000));
+      ->transform(WholeWithin(0, 3600000));
   CLI::Option* repeat = sub->add_option("--repeat", options->repeat, "Runs the sweep K times")
                             ->type_name("K")
-                            ->check(WholeWithin(1, 1000000));
+                            ->transform(WholeWithin(1, 1000000));
   CLI::Option* forever =
       sub->add_flag("--forever", options->forever, "Runs the sweep until Ctrl+C");
   repeat->excludes(forever);

@@ -112,7 +112,7 @@ void AddUploadCommand(CLI::App& app, const GlobalOptions& global, Command& comma
                   "The table width in bits, 1 to 12 (default: the smallest whose table holds "
                   "the list)")
       ->type_name("BITS")
-      ->check(WholeWithin(kMinWaveBits, kMaxWaveBits));
+      ->transform(WholeWithin(kMinWaveBits, kMaxWaveBits));
   sub->add_option("--timeout", options->timeout,
                   "How long to await the verdict after the last line, in seconds (default 5)")
       ->type_name("SECONDS")

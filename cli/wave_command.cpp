@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -51,7 +52,7 @@ void OutputOption(CLI::App* sub, std::string& output) {
 CLI::Option* ItemsOption(CLI::App* sub, std::optional<int>& items, const std::string& help) {
   return sub->add_option("--items", items, help)
       ->type_name("N")
-      ->check(WholeWithin(1, TableSize(kMaxWaveBits)));
+      ->transform(WholeWithin(1, TableSize(kMaxWaveBits)));
 }
 
 void AddGenerate(CLI::App* wave, Command& command) {
@@ -86,7 +87,8 @@ void AddGenerate(CLI::App* wave, Command& command) {
       ->type_name("V")
       ->check(Finite());
   sub->add_option("--seed", o->p.seed, "noise: the seed; the same seed gives the same values")
-      ->type_name("S");
+      ->type_name("S")
+      ->transform(WholeWithin(0, std::numeric_limits<std::uint64_t>::max()));
   sub->add_option("--expr", o->p.formula,
                   "formula: the value of item i of n at x = frac(cycles * i / n + phase / 360), "
                   "with the constant pi, for example \"2047.5 * (1 + sin(2 * pi * x))\"")
@@ -126,7 +128,7 @@ void AddImport(CLI::App* wave, Command& command) {
          "--column", o->options.column,
          "The column to take, from 1 (default the first that holds a number, after a time column)")
       ->type_name("K")
-      ->check(WholeWithin(1, 1000));
+      ->transform(WholeWithin(1, 1000));
   sub->add_option("--separator", o->separator,
                   "comma, semicolon, tab or blank (default the first of ; tab , that the file "
                   "uses, else blanks); a comma that does not separate is a decimal comma")
@@ -177,7 +179,7 @@ void AddCheck(CLI::App* wave, Command& command) {
                   "The table width in bits, 1 to 12 (default the smallest whose table holds "
                   "the list, as the upload takes)")
       ->type_name("BITS")
-      ->check(WholeWithin(kMinWaveBits, kMaxWaveBits));
+      ->transform(WholeWithin(kMinWaveBits, kMaxWaveBits));
   sub->callback([o, &command] {
     command = [o](EventLoop& loop) {
       std::vector<std::string> lines;

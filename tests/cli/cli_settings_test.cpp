@@ -126,6 +126,10 @@ TEST_F(CliTest, NumberOptionsRefuseNanAndInfinityAndSayTheirRangeAsWritten) {
       {{"wave", "generate", "sine", "--duty", "nan"}, "--duty: nan is not a number from 0 to 1"},
       {{"wave", "import", "x.csv", "--from", "nan", "--to", "1"},
        "--from: nan is not a finite number"},
+      {{"wave", "generate", "noise", "--seed", "-1"},
+       "--seed: -1 is not a whole number from 0 to 18446744073709551615"},
+      {{"wave", "generate", "noise", "--seed", "18446744073709551616"},
+       "--seed: 18446744073709551616 is not a whole number from 0 to 18446744073709551615"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = OnBoard(c.arguments);
@@ -133,6 +137,13 @@ TEST_F(CliTest, NumberOptionsRefuseNanAndInfinityAndSayTheirRangeAsWritten) {
     EXPECT_EQ(run.err, "korvane-cli: " + c.message + " (see korvane-cli --help)\n");
   }
   EXPECT_EQ(WireBeforeMark(), "");
+  // A whole number written otherwise is that number.
+  const ProgramResult written = Cli({"--pause", "1e1", "sweep", "1", "2", "--steps", "2e0",
+                                     "--dwell", "2e3", "--repeat", "1.0", "--dry-run"});
+  EXPECT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_EQ(written.out, "SET_FRQ=1.000\\r\nSET_FRQ=2.000\\r\n");
+  EXPECT_EQ(Cli({"wave", "generate", "noise", "--seed", "2e3"}).out,
+            Cli({"wave", "generate", "noise", "--seed", "2000"}).out);
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
