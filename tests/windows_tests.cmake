@@ -92,15 +92,6 @@ if(KORVANE_LINUX_BUILD)
     TIMEOUT 180)
 endif()
 
-# The Win32 window's waveform dialogs and preview, driven through their real controls under
-# the X server that scripts/test-windows gives wine. They take the focus and the active
-# window, so no other test that does may run beside them.
-add_executable(waveform_tools_win32_test windows/waveform_tools_win32_test.cpp)
-target_link_libraries(waveform_tools_win32_test PRIVATE korvane_win32_waveform korvane_test_support
-  GTest::gtest_main)
-gtest_discover_tests(waveform_tools_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-  PROPERTIES LABELS windows/waveform_tools_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
-
 # korvane.exe end to end against korvane-sim, driven from outside.
 if(KORVANE_LINUX_BUILD AND TARGET korvane)
   add_test(NAME window_under_wine
@@ -119,4 +110,11 @@ if(KORVANE_WIN32_WINDOW)
     korvane_test_support GTest::gtest_main)
   gtest_discover_tests(main_window_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS windows/main_window_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
+  # The memo's waveform menu, the dialogs and the preview, driven through their real
+  # controls; they take the focus and the active window, so they keep the same lock.
+  add_executable(waveform_tools_win32_test windows/waveform_tools_win32_test.cpp)
+  target_link_libraries(waveform_tools_win32_test PRIVATE korvane_win32 korvane_resources
+    korvane_test_support GTest::gtest_main)
+  gtest_discover_tests(waveform_tools_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS windows/waveform_tools_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
 endif()

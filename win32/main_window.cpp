@@ -11,6 +11,7 @@
 #include "app/win32_text.h"
 #include "app/window_layout.h"
 #include "win32/resources.h"
+#include "win32/waveform_menu.h"
 
 namespace korvane::win32 {
 
@@ -120,6 +121,7 @@ MainWindow::MainWindow(TForm1& form, HINSTANCE instance) : form_(form) {
       make(*entry, pages_->PageOf(*sheet));
   // On the panel above the tab row, so it shows on every page.
   for (const ControlLayout* entry : CreationOrder(layout, nullptr)) make(*entry, panel_);
+  AddWaveformMenu(*memo_, form);
   // Under the pages and the LED, so it is last in the focus order: from a sheet's last
   // control Tab goes to the tabs, then to the sheet's first control.
   SetWindowPos(pages_->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/win32_text.h"
+#include "win32/adapter.h"
 #include "win32/waveform_plot.h"
 
 namespace korvane::win32 {
@@ -161,14 +162,8 @@ void Show(Dialog& d) {
   }
 }
 
-std::wstring WindowTextOf(HWND window) {
-  std::wstring text(GetWindowTextLengthW(window) + 1, L'\0');
-  text.resize(GetWindowTextW(window, text.data(), static_cast<int>(text.size())));
-  return text;
-}
-
 std::string FieldText(const Dialog& d, int field) {
-  return Narrow(WindowTextOf(GetDlgItem(d.window, kFieldId + field)));
+  return Narrow(WindowText(GetDlgItem(d.window, kFieldId + field)));
 }
 
 // Reads the file a File field names when it is not the one read last; true when it read.
@@ -181,7 +176,7 @@ bool ReadNamedFile(Dialog& d, int field) {
 }
 
 void Browse(Dialog& d, int field) {
-  std::wstring name = WindowTextOf(GetDlgItem(d.window, kFieldId + field));
+  std::wstring name = WindowText(GetDlgItem(d.window, kFieldId + field));
   name.resize(MAX_PATH + name.size());
   const std::wstring title = Widen(d.model.Title());
   OPENFILENAMEW open{};
@@ -233,7 +228,7 @@ LRESULT CALLBACK FileNameProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
   Dialog& d = *reinterpret_cast<Dialog*>(data);
   const int field = GetDlgCtrlID(edit) - kFieldId;
   // Only where it matters: reading the text sends this window messages too.
-  auto another = [&] { return Narrow(WindowTextOf(edit)) != d.model.Text(field); };
+  auto another = [&] { return Narrow(WindowText(edit)) != d.model.Text(field); };
   switch (message) {
     case WM_GETDLGCODE: {
       const auto* key = reinterpret_cast<const MSG*>(lParam);

@@ -119,6 +119,9 @@ LRESULT CALLBACK PreviewProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         return 0;
       }
       break;
+    case WM_COMMAND:  // Escape, where a loop hands keys to windows as dialog keys first
+      if (LOWORD(wParam) == IDCANCEL) ShowWindow(window, SW_HIDE);
+      return 0;
     case WM_CLOSE:  // kept for the next time it is asked for
       ShowWindow(window, SW_HIDE);
       return 0;

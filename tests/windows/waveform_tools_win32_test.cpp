@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The memo's waveform tools in the Win32 window: the generate and import dialogs as native
-// dialogs driven through their real controls, the preview's GDI plot and its marks, and
-// Escape, which closes either.
+// The memo's waveform tools in the Win32 window: its context menu's entries, the generate
+// and import dialogs as native dialogs driven through their real controls, the list they
+// make put into the memo as an edit, the preview's GDI plot and its marks, and Escape,
+// which closes either.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,9 +20,11 @@
 #include "tests/support/headless_services.h"
 #include "waveform/waveform_dialog_model.h"
 #include "waveform/waveform_shapes.h"
+#include "win32/main_window.h"
 #include "win32/waveform_dialogs.h"
 #include "win32/waveform_plot.h"
 #include "win32/waveform_preview.h"
+#include "win32/win32_services.h"
 
 namespace korvane::win32 {
 namespace {
@@ -66,9 +70,7 @@ HWND Field(HWND dialog, const WaveformDialogModel& model, const char* name) {
 }
 
 std::string Text(HWND window) {
-  wchar_t text[512];
-  GetWindowTextW(window, text, 512);
-  return Narrow(text);
+  return Narrow(WindowText(window));
 }
 
 std::string Message(HWND dialog) {
@@ -105,6 +107,10 @@ TEST(WaveformDialogWin32, GeneratesThroughItsControlsAndOkTakesTheList) {
         EXPECT_EQ(Text(Field(d, model, "Items")), "128");  // the table of the width shown
         EXPECT_EQ(Message(d), "128 values");
         EXPECT_FALSE(IsWindowEnabled(Field(d, model, "Duty")));
+        // Tab goes down the rows, and each field follows its label, which names it.
+        EXPECT_EQ(GetNextDlgTabItem(d, Field(d, model, "Shape"), FALSE), Field(d, model, "Items"));
+        EXPECT_EQ(GetNextDlgTabItem(d, Field(d, model, "Items"), FALSE), Field(d, model, "Cycles"));
+        EXPECT_EQ(Text(GetWindow(Field(d, model, "Phase"), GW_HWNDPREV)), "Phase (degrees)");
         Press(Field(d, model, "Shape"), VK_DOWN);  // sine to triangle
       },
       [&](HWND d) {
@@ -268,6 +274,158 @@ TEST_F(WaveformPreviewWin32, DrawsTheListWithItsMarksFollowsItAndEscapeHidesIt) 
   // Asking again brings the same window up.
   EXPECT_EQ(ShowWaveformPreview(owner, form), preview);
   EXPECT_TRUE(IsWindowVisible(preview));
+}
+
+// Acts once on the memo's context menu when it shows, then checks that the act closed it.
+class MenuScript {
+ public:
+  explicit MenuScript(std::function<void(HWND, HMENU)> act) : act_(std::move(act)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, Tick);
+  }
+  ~MenuScript() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  bool Finished() const { return done_; }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    MenuScript* s = current_;
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (s == nullptr || menu == nullptr || !IsWindowVisible(menu)) return;
+    if (!s->done_) {
+      s->done_ = true;
+      return s->act_(menu, reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)));
+    }
+    if (++s->late_ == 50) {
+      ADD_FAILURE() << "the menu is still open after its act";
+      EndMenu();
+    }
+  }
+  static inline MenuScript* current_ = nullptr;
+  std::function<void(HWND, HMENU)> act_;
+  bool done_ = false;
+  int late_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+// The texts of a menu's entries, separators left out.
+std::vector<std::string> Entries(HMENU menu) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[128] = {};
+    if (GetMenuStringW(menu, i, text, 128, MF_BYPOSITION) > 0) texts.push_back(Narrow(text));
+  }
+  return texts;
+}
+
+// Keys pressed while the menu is open, as the keyboard delivers them.
+void Keys(HWND menu, std::initializer_list<WPARAM> keys) {
+  for (const WPARAM key : keys) {
+    PostMessageW(menu, WM_KEYDOWN, key, 1);
+    PostMessageW(menu, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+  }
+}
+
+// The real window with the waveform entries on its memo.
+class WaveformMenuWin32 : public testing::Test {
+ protected:
+  WaveformMenuWin32() {
+    services.SetOwner(window.Handle());
+    form.RaiseCreate();
+    window.Show();
+    const auto& pages = form.PageControl1.Pages();
+    form.PageControl1.ShowPage(
+        static_cast<int>(std::find(pages.begin(), pages.end(), &form.TabSheet3) - pages.begin()));
+    memo = window.HandleOf(form.M_Waveform);
+  }
+  // A right click on the memo: its menu runs, and what was chosen, before this returns.
+  void RightClick() {
+    RECT r;
+    GetWindowRect(memo, &r);
+    SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo),
+                 MAKELPARAM(r.left + 10, r.top + 10));
+  }
+  Win32Services services{GetModuleHandleW(nullptr)};
+  TForm1 form{services};
+  MainWindow window{form, GetModuleHandleW(nullptr)};
+  HWND memo = nullptr;
+};
+
+TEST_F(WaveformMenuWin32, KeepsTheEditingEntriesThenGenerateReplacesTheListAsAnUndoableEdit) {
+  const std::string design = form.M_Waveform.Text();
+  MenuScript look([](HWND menu, HMENU entries) {
+    EXPECT_EQ(Entries(entries),
+              (std::vector<std::string>{"&Undo", "Cu&t", "&Copy", "&Paste", "&Delete",
+                                        "Select &All", "Preview...", "Generate...", "Import..."}));
+    Keys(menu, {VK_ESCAPE});
+  });
+  RightClick();
+  EXPECT_TRUE(look.Finished());
+  EXPECT_EQ(form.M_Waveform.Text(), design);
+
+  GenerateModel fields(0);
+  MenuScript generate([](HWND menu, HMENU) { Keys(menu, {VK_UP, VK_UP, VK_RETURN}); });
+  DialogScript dialog({
+      [&](HWND d) {
+        EXPECT_EQ(Text(d), "Generate waveform");
+        EXPECT_EQ(Text(Field(d, fields, "Items")), form.ED_MaxItem.Text());
+        Press(Field(d, fields, "Shape"), VK_DOWN);  // triangle
+      },
+      [&](HWND d) {
+        SetWindowTextW(Field(d, fields, "Items"), L"4");
+        Press(Field(d, fields, "Items"), VK_RETURN);
+      },
+  });
+  RightClick();
+  EXPECT_TRUE(dialog.Finished());
+  EXPECT_EQ(form.M_Waveform.Text(), "0\r\n2048\r\n4095\r\n2048\r\n");
+  EXPECT_EQ(Text(memo), "0\r\n2048\r\n4095\r\n2048\r\n");
+  EXPECT_EQ(form.ED_Status.Text(), "? (please check Waveform)");
+  EXPECT_TRUE(form.BtnCheck.Enabled());
+  EXPECT_FALSE(form.BtnWaveSend.Enabled());
+
+  // The menu's Undo takes the whole list back in one step.
+  MenuScript undo([](HWND menu, HMENU) { Keys(menu, {VK_DOWN, VK_RETURN}); });
+  RightClick();
+  EXPECT_EQ(form.M_Waveform.Text(), design);
+}
+
+TEST_F(WaveformMenuWin32, ImportPutsTheFilesListIntoTheMemoAndPreviewShowsIt) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("korvane-menu-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directory(dir);
+  const std::string path = (dir / "list.csv").string();
+  std::ofstream(path, std::ios::binary) << "7\r\n9\r\n";
+  ImportModel fields(0);
+  MenuScript import([](HWND menu, HMENU) { Keys(menu, {VK_UP, VK_RETURN}); });
+  DialogScript dialog({
+      [&](HWND d) {
+        SetWindowTextW(Field(d, fields, "File"), Widen(path).c_str());
+        Press(Field(d, fields, "File"), VK_RETURN);  // shows the file's list
+      },
+      [&](HWND d) { Press(Field(d, fields, "File"), VK_RETURN); },  // takes it
+  });
+  RightClick();
+  EXPECT_TRUE(dialog.Finished());
+  EXPECT_EQ(form.M_Waveform.Text(), "7\r\n9\r\n");
+  std::filesystem::remove_all(dir);
+
+  MenuScript preview([](HWND menu, HMENU) { Keys(menu, {VK_UP, VK_UP, VK_UP, VK_RETURN}); });
+  RightClick();
+  HWND shown = WaveformPreviewOf(window.Handle());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(IsWindowVisible(shown));
+  EXPECT_EQ(PlotDataOf(GetDlgItem(shown, kPreviewPlotId)).values,
+            (std::vector<std::optional<int>>{7, 9}));
+  // Escape through the window's own loop, which hands keys to a window as dialog keys first.
+  Press(shown, VK_ESCAPE);
+  for (int i = 0; i < 200 && IsWindowVisible(shown); ++i) {
+    services.ProcessMessages();
+    Sleep(10);
+  }
+  EXPECT_FALSE(IsWindowVisible(shown));
 }
 
 }  // namespace
