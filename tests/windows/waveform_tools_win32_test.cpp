@@ -159,12 +159,22 @@ TEST(WaveformDialogWin32, AnErrorKeepsOkOffAndEscapeCancels) {
   EXPECT_TRUE(script.Finished());
 }
 
+// A file in a folder of its own, which goes with it.
+struct TemporaryFile {
+  explicit TemporaryFile(const char* bytes) {
+    std::filesystem::create_directory(dir);
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~TemporaryFile() { std::filesystem::remove_all(dir); }
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("korvane-import-" + std::to_string(std::random_device{}()));
+  const std::string path = (dir / "list.csv").string();
+};
+
 TEST(WaveformDialogWin32, ImportReadsTheNamedFileWhenTheUserLeavesItsField) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("korvane-import-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directory(dir);
-  const std::string path = (dir / "scope.csv").string();
-  std::ofstream(path, std::ios::binary) << "time;volt\r\n0;-1\r\n1;0\r\n2;1\r\n";
+  const TemporaryFile scope("time;volt\r\n0;-1\r\n1;0\r\n2;1\r\n");
+  const auto& dir = scope.dir;
+  const std::string& path = scope.path;
   ImportModel model(128);
   DialogScript script({
       [&](HWND d) {
@@ -194,7 +204,6 @@ TEST(WaveformDialogWin32, ImportReadsTheNamedFileWhenTheUserLeavesItsField) {
   EXPECT_TRUE(RunWaveformDialog(nullptr, model));
   EXPECT_TRUE(script.Finished());
   EXPECT_EQ(model.Samples(), (std::vector<int>{0, 1024, 2048, 3071, 4095, 2048}));
-  std::filesystem::remove_all(dir);
 }
 
 class WaveformPreviewWin32 : public testing::Test {
@@ -393,11 +402,8 @@ TEST_F(WaveformMenuWin32, KeepsTheEditingEntriesThenGenerateReplacesTheListAsAnU
 }
 
 TEST_F(WaveformMenuWin32, ImportPutsTheFilesListIntoTheMemoAndPreviewShowsIt) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("korvane-menu-" + std::to_string(std::random_device{}()));
-  std::filesystem::create_directory(dir);
-  const std::string path = (dir / "list.csv").string();
-  std::ofstream(path, std::ios::binary) << "7\r\n9\r\n";
+  const TemporaryFile list("7\r\n9\r\n");
+  const std::string& path = list.path;
   ImportModel fields(0);
   MenuScript import([](HWND menu, HMENU) { Keys(menu, {VK_UP, VK_RETURN}); });
   DialogScript dialog({
@@ -410,7 +416,6 @@ TEST_F(WaveformMenuWin32, ImportPutsTheFilesListIntoTheMemoAndPreviewShowsIt) {
   RightClick();
   EXPECT_TRUE(dialog.Finished());
   EXPECT_EQ(form.M_Waveform.Text(), "7\r\n9\r\n");
-  std::filesystem::remove_all(dir);
 
   MenuScript preview([](HWND menu, HMENU) { Keys(menu, {VK_UP, VK_UP, VK_UP, VK_RETURN}); });
   RightClick();
