@@ -37,6 +37,10 @@ inline constexpr int kItemHeight = 20;
 // right of the lamp. Lit it is lime; dark, each channel masked with 0x60: dark green.
 inline constexpr int kLampSize = 16;
 inline constexpr int kLampCaptionGap = 5;
+// What a screen reader says of the LED's state, beside its name.
+constexpr const char* LampStateText(bool lit) {
+  return lit ? "connected" : "closed";
+}
 constexpr unsigned LampRgb(bool lit) {
   return lit ? 0x00FF00u : 0x00FF00u & 0x606060u;
 }

@@ -107,7 +107,7 @@ endif()
 if(KORVANE_WIN32_WINDOW)
   add_executable(main_window_win32_test windows/main_window_win32_test.cpp)
   target_link_libraries(main_window_win32_test PRIVATE korvane_win32 korvane_resources
-    korvane_test_support GTest::gtest_main)
+    korvane_test_support GTest::gtest_main oleacc)
   gtest_discover_tests(main_window_win32_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS windows/main_window_win32_test TIMEOUT 120 RESOURCE_LOCK wine_input)
   # The memo's waveform menu, the dialogs and the preview, driven through their real

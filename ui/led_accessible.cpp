@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/led_accessible.h"
 
+#include "app/window_layout.h"
+
 namespace korvane {
 
 namespace {
@@ -20,7 +22,7 @@ const LedCheck* LedAccessible::led() const {
 }
 
 QString LedAccessible::StateText(bool checked) {
-  return checked ? QStringLiteral("connected") : QStringLiteral("closed");
+  return QLatin1String(LampStateText(checked));
 }
 
 QString LedAccessible::text(QAccessible::Text t) const {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/win32_text.h"
+#include "win32/accessibility.h"
 #include "win32/memo_adapter.h"
 
 namespace korvane::win32 {
@@ -282,6 +283,7 @@ class LedAdapter : public Adapter {
     SetWindowTextW(Handle(), Widen(model_.Caption()).c_str());
     // At once: the lamp is the visible connection flag.
     RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    AccessibleStateChanged(Handle());
   }
 
  private:

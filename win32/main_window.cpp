@@ -10,6 +10,7 @@
 #include "app/release.h"
 #include "app/win32_text.h"
 #include "app/window_layout.h"
+#include "win32/accessibility.h"
 #include "win32/resources.h"
 #include "win32/waveform_menu.h"
 
@@ -91,6 +92,23 @@ std::vector<const ControlLayout*> CreationOrder(const std::vector<ControlLayout>
   return order;
 }
 
+// The name of a control for the accessibility tools; the LED also tells its state.
+void Name(const Adapter& adapter, const ControlLayout& entry) {
+  if (entry.accessibleName.empty()) return;
+  AccessibleFacts facts{Widen(entry.accessibleName), nullptr, nullptr};
+  if (entry.kind == ControlKind::Led) {
+    const auto& led = static_cast<const TLedCheck&>(*entry.control);
+    facts.checked = [&led] { return led.Checked(); };
+    facts.value = [&led] { return Widen(LampStateText(led.Checked())); };
+  }
+  if (entry.kind == ControlKind::ComboBox) {  // its edit field is what takes the focus
+    COMBOBOXINFO info = Sized<COMBOBOXINFO>();
+    GetComboBoxInfo(adapter.Handle(), &info);
+    GiveAccessibleFacts(info.hwndItem, facts);
+  }
+  GiveAccessibleFacts(adapter.Handle(), std::move(facts));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form, HINSTANCE instance) : form_(form) {
@@ -113,6 +131,7 @@ MainWindow::MainWindow(TForm1& form, HINSTANCE instance) : form_(form) {
   int id = 100;
   const auto make = [&](const ControlLayout& entry, HWND parent) {
     controls_.push_back({MakeAdapter(entry, parent, id++), entry.kind});
+    Name(*controls_.back().adapter, entry);
     if (entry.kind == ControlKind::Memo)
       memo_ = static_cast<MemoAdapter*>(controls_.back().adapter.get());
   };
@@ -125,6 +144,7 @@ MainWindow::MainWindow(TForm1& form, HINSTANCE instance) : form_(form) {
   // Under the pages and the LED, so it is last in the focus order: from a sheet's last
   // control Tab goes to the tabs, then to the sheet's first control.
   SetWindowPos(pages_->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  GiveAccessibleFacts(pages_->Handle(), {Widen(kPagesAccessibleName), nullptr, nullptr});
   status_ = std::make_unique<StatusBarAdapter>(form.StatusBar1, frame_);
 
   RECT place;

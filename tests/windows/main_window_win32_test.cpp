@@ -18,6 +18,8 @@
 #include "app/release.h"
 #include "app/win32_text.h"
 #include "app/window_layout.h"
+#include "tests/windows/wine.h"
+#include "win32/accessibility.h"
 #include "win32/main_window.h"
 #include "win32/win32_services.h"
 
@@ -347,6 +349,63 @@ TEST_F(Win32WindowTest, TextsAndStatesRightAfterStart) {
   Pump();
   EXPECT_EQ(inside(form->ED_Wert), RGB(192, 192, 192));
   EXPECT_NE(inside(form->ED_Frq), RGB(192, 192, 192));
+}
+
+TEST_F(Win32WindowTest, AScreenReaderHearsEachControlsNameAndTheLampsState) {
+  // The object each control hands the accessibility tools. (Wine cannot carry it to another
+  // process's tools: it has no proxy for IAccessible. On Windows the tools' own call is
+  // asked too.)
+  const auto accessible = [](HWND hwnd) {
+    IAccessible* object = AccessibleObjectOf(hwnd);
+    EXPECT_NE(object, nullptr);
+    if (object != nullptr && !RunningUnderWine()) {
+      object->Release();
+      object = nullptr;
+      EXPECT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible,
+                                           reinterpret_cast<void**>(&object)),
+                S_OK);
+    }
+    return object;
+  };
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  const auto text = [&](HWND hwnd, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+    IAccessible* object = accessible(hwnd);
+    if (object == nullptr) return std::string();
+    BSTR value = nullptr;
+    (object->*get)(self, &value);
+    const std::string result = value ? Narrow(value) : std::string();
+    SysFreeString(value);
+    object->Release();
+    return result;
+  };
+  for (const ControlLayout& entry : WindowLayout(*form)) {
+    if (entry.accessibleName.empty()) continue;
+    EXPECT_EQ(text(Of(*entry.control), &IAccessible::get_accName), entry.accessibleName)
+        << entry.control->Name();
+  }
+  // A combo box's edit field, which holds the focus, is named too; so are the tabs.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  GetComboBoxInfo(Of(form->CB_ComPort), &info);
+  EXPECT_EQ(text(info.hwndItem, &IAccessible::get_accName), "Port");
+  EXPECT_EQ(text(Of(form->BtnOSend), &IAccessible::get_accName), "Send offset");
+  EXPECT_EQ(text(Of(form->PageControl1), &IAccessible::get_accName), kPagesAccessibleName);
+
+  HWND led = Of(form->LED_Comport);
+  const auto checked = [&] {
+    IAccessible* object = accessible(led);
+    VARIANT state{};
+    object->get_accState(self, &state);
+    object->Release();
+    return (state.lVal & STATE_SYSTEM_CHECKED) != 0;
+  };
+  EXPECT_EQ(text(led, &IAccessible::get_accValue), "closed");
+  EXPECT_FALSE(checked());
+  form->LED_Comport.SetChecked(true);
+  EXPECT_EQ(text(led, &IAccessible::get_accValue), "connected");
+  EXPECT_TRUE(checked());
 }
 
 TEST_F(Win32WindowTest, TheUsersClicksAndKeysReachTheModel) {
