@@ -77,6 +77,25 @@ bool ForwardToAdapter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& resul
   }
 }
 
+LRESULT CALLBACK ForwardingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (ForwardToAdapter(message, wParam, lParam, result)) return result;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon,
+                         HICON smallIcon) {
+  auto c = Sized<WNDCLASSEXW>();
+  c.lpfnWndProc = proc;
+  c.hInstance = instance;
+  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = name;
+  c.hIcon = icon;
+  c.hIconSm = smallIcon;
+  RegisterClassExW(&c);
+}
+
 std::wstring WindowText(HWND hwnd) {
   std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
   text.resize(

@@ -81,6 +81,15 @@ class Adapter {
 // comes from; true when there was one, result then holding the answer.
 bool ForwardToAdapter(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+// The window procedure of a window that only holds controls: it forwards their
+// notifications to their adapters.
+LRESULT CALLBACK ForwardingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers a window class with the button-face background and the arrow cursor; once
+// registered, again does nothing.
+void RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc,
+                         HICON icon = nullptr, HICON smallIcon = nullptr);
+
 // The text of a window.
 std::wstring WindowText(HWND hwnd);
 // Replaces an edit control's text only when it differs, keeping the selection where it was.

@@ -357,28 +357,12 @@ namespace {
 
 constexpr wchar_t kPageClass[] = L"KorvanePage";
 
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (ForwardToAdapter(message, wParam, lParam, result)) return result;
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void RegisterPageClass(HINSTANCE instance) {
-  auto page = Sized<WNDCLASSEXW>();
-  page.lpfnWndProc = PageProc;
-  page.hInstance = instance;
-  page.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  page.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  page.lpszClassName = kPageClass;
-  RegisterClassExW(&page);  // fails harmlessly once registered
-}
-
 }  // namespace
 
 PageControlAdapter::PageControlAdapter(TPageControl& pages, HWND parent, HINSTANCE instance)
     : Adapter(pages, Create(WC_TABCONTROLW, WS_TABSTOP, 0, parent, 1), kPageControlPlace),
       model_(pages) {
-  RegisterPageClass(instance);
+  RegisterWindowClass(instance, kPageClass, ForwardingProc);
   for (TTabSheet* sheet : pages.Pages()) {
     TCITEMW item{};
     item.mask = TCIF_TEXT;

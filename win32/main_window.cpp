@@ -25,25 +25,6 @@ constexpr DWORD kFrameStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // What a click on a scroll bar's arrow scrolls the panel by, at 96 DPI.
 constexpr int kScrollLine = 16;
 
-LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (ForwardToAdapter(message, wParam, lParam, result)) return result;
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
-void Register(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon = nullptr,
-              HICON smallIcon = nullptr) {
-  auto c = Sized<WNDCLASSEXW>();
-  c.lpfnWndProc = proc;
-  c.hInstance = instance;
-  c.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  c.lpszClassName = name;
-  c.hIcon = icon;
-  c.hIconSm = smallIcon;
-  RegisterClassExW(&c);  // fails harmlessly once registered
-}
-
 HICON Icon(HINSTANCE instance, int metric) {
   const int side = GetSystemMetrics(metric);
   return static_cast<HICON>(
@@ -112,10 +93,10 @@ void Name(const Adapter& adapter, const ControlLayout& entry) {
 }  // namespace
 
 MainWindow::MainWindow(TForm1& form, HINSTANCE instance) : form_(form) {
-  Register(instance, kFrameClass, FrameProc, Icon(instance, SM_CXICON),
-           Icon(instance, SM_CXSMICON));
-  Register(instance, kScrollerClass, ScrollerProc);
-  Register(instance, kPanelClass, PanelProc);
+  RegisterWindowClass(instance, kFrameClass, FrameProc, Icon(instance, SM_CXICON),
+                      Icon(instance, SM_CXSMICON));
+  RegisterWindowClass(instance, kScrollerClass, ScrollerProc);
+  RegisterWindowClass(instance, kPanelClass, ForwardingProc);
   const std::wstring caption = L"Korvane  |  " + Widen(kVersion);
   frame_ =
       CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClass, caption.c_str(), kFrameStyle, kWindowLeft,

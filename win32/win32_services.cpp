@@ -25,11 +25,7 @@ std::wstring WithBackslashes(std::wstring path) {
 }  // namespace
 
 Win32Services::Win32Services(HINSTANCE instance) {
-  auto c = Sized<WNDCLASSEXW>();
-  c.lpfnWndProc = TaskProc;
-  c.hInstance = instance;
-  c.lpszClassName = kTaskClass;
-  RegisterClassExW(&c);
+  RegisterWindowClass(instance, kTaskClass, TaskProc);
   // A message-only window: never shown, but its messages are dispatched by every loop.
   tasks_ =
       CreateWindowExW(0, kTaskClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
