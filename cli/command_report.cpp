@@ -25,6 +25,15 @@ const char* VerdictName(Verdict verdict) {
   return nullptr;
 }
 
+// A backtracking match can take hours on one long reply line (a+a+b on 4000 a's), deaf to
+// every signal meanwhile; the standard library's automaton matcher keeps any pattern to
+// polynomial time, as grep -E is bounded.
+constexpr std::regex::flag_type kFailOnSyntax = std::regex::extended | std::regex::nosubs
+#ifdef __GLIBCXX__
+                                                | std::regex_constants::__polynomial
+#endif
+    ;
+
 }  // namespace
 
 void AddReplyOptions(CLI::App& sub, ReplyOptions& options, const std::string& names) {
@@ -37,7 +46,7 @@ void AddReplyOptions(CLI::App& sub, ReplyOptions& options, const std::string& na
          "--fail-on",
          [&options](const std::string& pattern) {
            try {
-             options.failOnPattern.emplace(pattern, std::regex::extended | std::regex::nosubs);
+             options.failOnPattern.emplace(pattern, kFailOnSyntax);
            } catch (const std::regex_error&) {
              throw CLI::ValidationError("--fail-on", "\"" + pattern +
                                                          "\" is not an extended regular "

@@ -2,6 +2,7 @@
 #include <fstream>
 
 #include "tests/cli/cli_fixture.h"
+#include "tests/support/pty_peer.h"
 #include "tests/support/runtime_dir.h"
 
 namespace korvane {
@@ -92,6 +93,19 @@ TEST_F(CliTest, AFailOnThatIsNoPatternIsAUsageErrorAndSendsNothing) {
     EXPECT_NE(run.err.find("not an extended regular expression"), std::string::npos) << run.err;
   }
   EXPECT_EQ(WireBeforeMark(), "");
+}
+
+TEST_F(CliTest, AFailOnPatternJudgesALongReplyLineInBoundedTime) {
+  // Matched by backtracking, a+a+b takes hours on 2000 a's, and nothing, not even SIGTERM,
+  // ends the command meanwhile; grep -E judges it at once.
+  PtyPeer peer;
+  ProgramRun run(KORVANE_CLI_PATH, {"--port", peer.SlavePath(), "--pause", "1", "send", "X",
+                                    "--replies", "1", "--fail-on", "a+a+b"});
+  EXPECT_EQ(peer.ReadExactly(2), "X\r");
+  peer.Write(std::string(2000, 'a') + "\r\n");
+  const ProgramResult result = run.Finish(std::chrono::seconds(30));
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(CliTest, UploadPrintsEveryReplyThatIsNoVerdictOnStandardError) {
