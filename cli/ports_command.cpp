@@ -86,7 +86,7 @@ nlohmann::json Json(const std::vector<PortReport>& reports, bool modemManager) {
                            {"exists", r.exists},
                            {"serial_port", r.terminal},
                            {"advice", r.exists || r.gone ? Advice(r) : std::vector<std::string>{}}};
-    if (r.virtualBoard) port["target"] = r.target;
+    if (!r.target.empty()) port["target"] = r.target;  // none for a board that is gone
     if (r.usb) {
       port["usb"] = {{"vendor_id", r.usb->vendorId},
                      {"product_id", r.usb->productId},

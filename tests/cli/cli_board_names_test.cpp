@@ -43,9 +43,13 @@ TEST_F(CliTest, AKilledBoardsNameLeadsNowhereWhenItsTerminalNumberIsReused) {
   const ProgramResult table = Cli({"ports"});
   EXPECT_NE(table.out.find(gone), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("virtual board, gone"), std::string::npos) << table.out;
-  const nlohmann::json ports = nlohmann::json::parse(Cli({"ports", "--json"}).out)["ports"];
+  const std::string json = Cli({"ports", "--json"}).out;
+  EXPECT_TRUE(MatchesSchema(json, "ports"));
+  const nlohmann::json ports = nlohmann::json::parse(json)["ports"];
   EXPECT_EQ(ports[14]["device"], link);
+  EXPECT_EQ(ports[14]["kind"], "virtual");
   EXPECT_FALSE(ports[14]["exists"]);
+  EXPECT_FALSE(ports[14].contains("target")) << "a gone board leads to no terminal";
   EXPECT_EQ(ports[14]["advice"], nlohmann::json::array({gone.substr(7)}));
 
   // The window refuses the name as it refuses any port that is missing.
