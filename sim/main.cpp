@@ -167,6 +167,9 @@ int main(int argc, char** argv) {
     sigaction(s, &action, nullptr);
     sigaddset(&stopSignals, s);
   }
+  // A write to a reader that has gone (korvane-sim | true) fails instead of killing the
+  // board, which would leave its name behind.
+  signal(SIGPIPE, SIG_IGN);
   // Blocked except inside ppoll, so a stop request is never missed.
   sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
   sigdelset(&waitMask, SIGINT);

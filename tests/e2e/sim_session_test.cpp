@@ -21,6 +21,7 @@
 #include "tests/support/other_process.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/sim_process.h"
+#include "tests/support/spawn.h"
 
 namespace korvane {
 namespace {
@@ -216,6 +217,52 @@ TEST(SimBoard, RemovesItsPortNameWhenStopped) {
     EXPECT_FALSE(Exists(link)) << signal;
     EXPECT_FALSE(Exists(VirtualPortLockPath(link))) << signal;
   }
+}
+
+// korvane-sim | true: the reader of the terminal's path is gone before the board writes it.
+// That write must not kill the board, which would leave its name behind: it runs as the
+// name's board and removes the name when stopped.
+TEST(SimBoard, AReaderOfItsPathThatHasGoneNeitherKillsItNorLeavesItsName) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  close(out[0]);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // SIGPIPE starts with its default action, whatever the test runner set.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const pid_t pid = Spawn(KORVANE_SIM_PATH, {"--com", "17"}, actions, &attributes);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  ASSERT_GT(pid, 0);
+  const std::string link = VirtualPortDir() + "/COM17";
+  int status = 0;
+  bool ended = false;
+  for (int i = 0;
+       i < 1000 && !ended && VirtualPortIn(VirtualPortDir(), "COM17") != VirtualPort::Live; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The board takes the signal only once it waits for commands, after the write.
+  if (!ended) kill(pid, SIGTERM);
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(Exists(link));
+  EXPECT_FALSE(Exists(VirtualPortLockPath(link)));
 }
 
 // A program that sends the board commands with long answers and reads none: its way back
