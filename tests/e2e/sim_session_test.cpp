@@ -237,30 +237,22 @@ TEST(SimBoard, AReaderOfItsPathThatHasGoneNeitherKillsItNorLeavesItsName) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  const pid_t pid = Spawn(KORVANE_SIM_PATH, {"--com", "17"}, actions, &attributes);
+  const pid_t pid = Spawn(KORVANE_SIM_PATH, {"--com", "14"}, actions, &attributes);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   ASSERT_GT(pid, 0);
-  const std::string link = VirtualPortDir() + "/COM17";
-  int status = 0;
-  bool ended = false;
-  for (int i = 0;
-       i < 1000 && !ended && VirtualPortIn(VirtualPortDir(), "COM17") != VirtualPort::Live; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
+  const std::string link = VirtualPortDir() + "/COM14";
+  for (int i = 0; i < 1000 && VirtualPortIn(VirtualPortDir(), "COM14") != VirtualPort::Live; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   // The board takes the signal only once it waits for commands, after the write.
-  if (!ended) kill(pid, SIGTERM);
-  for (int i = 0; i < 1000 && !ended; ++i) {
-    ended = waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) {
+  kill(pid, SIGTERM);
+  std::optional<int> status = WaitForExit(pid, std::chrono::seconds(10));
+  if (!status) {
     kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
+    status = WaitForExit(pid, std::chrono::seconds(10));
   }
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(status, 0) << "ended by signal " << status.value_or(0) - 128;
   EXPECT_FALSE(Exists(link));
   EXPECT_FALSE(Exists(VirtualPortLockPath(link)));
 }

@@ -64,17 +64,9 @@ SimProcess::~SimProcess() {
 
 std::optional<int> SimProcess::WaitExit(std::chrono::milliseconds limit) {
   if (pid_ < 0) return std::nullopt;
-  const auto end = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      pid_ = -1;
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (done < 0 || std::chrono::steady_clock::now() >= end) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  const std::optional<int> status = WaitForExit(pid_, limit);
+  if (status) pid_ = -1;
+  return status;
 }
 
 void SimProcess::Signal(int signal) {

@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,5 +16,9 @@ namespace korvane {
 pid_t Spawn(const std::string& executable, const std::vector<std::string>& arguments,
             const posix_spawn_file_actions_t& actions,
             const posix_spawnattr_t* attributes = nullptr);
+
+// Waits for the child to end: its exit status as a shell shows it (128 + the signal that
+// ended it), or nothing past the limit, the child still running.
+std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace korvane
