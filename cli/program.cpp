@@ -156,6 +156,9 @@ int RunProgram(int argc, char** argv) {
     }
     EventLoop loop;
     const int code = command ? command(loop) : kUsage;
+    // A stop signal that came while the command did not wait for one (a list written to a
+    // slow reader, the scan of ports) still ends it with its status; serve ends on one.
+    if (loop.Interrupted() && !app.got_subcommand("serve")) throw StopFailure(loop.StopSignal());
     CloseOutput();
     return code;
   } catch (const Failure& failure) {

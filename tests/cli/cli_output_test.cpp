@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/runtime_dir.h"
@@ -73,42 +75,77 @@ TEST_F(CliTest, AnOutputThatCannotBeWrittenIsOneLineAndExitSix) {
   close(full);
 }
 
+// korvane-cli with standard output on a pipe that takes 4096 bytes, so a longer list waits
+// for its reader, and standard error into a file; SIGPIPE left to its default when asked.
+// The child's id; pipeOut gets the pipe's reading end.
+pid_t CliIntoSmallPipe(const std::vector<std::string>& arguments, const std::string& err,
+                       bool sigpipeDefault, int& pipeOut) {
+  int pipe[2];
+  if (pipe2(pipe, O_CLOEXEC) != 0 || fcntl(pipe[1], F_SETPIPE_SZ, 4096) <= 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  if (sigpipeDefault) sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const pid_t pid = Spawn(KORVANE_CLI_PATH, arguments, actions, &attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(pipe[1]);
+  pipeOut = pipe[0];
+  return pid;
+}
+
 TEST_F(CliTest, APipeClosedEarlyEndsQuietlyWithTheStatusOfSigpipe) {
   // Whether the program's parent left SIGPIPE ignored or not: the same end.
   signal(SIGPIPE, SIG_IGN);
   for (const bool sigpipeDefault : {true, false}) {
-    int pipe[2];
-    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
-    // A pipe that takes less than the list, so the program is still writing when it closes.
-    ASSERT_GT(fcntl(pipe[1], F_SETPIPE_SZ, 4096), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     const std::string err = PrivateRuntimeDir() + "/pipe.err";
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    if (sigpipeDefault) sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const pid_t pid = Spawn(KORVANE_CLI_PATH, {"wave", "generate", "noise", "--items", "4096"},
-                            actions, &attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(pipe[1]);
+    int pipe = -1;
+    const pid_t pid = CliIntoSmallPipe({"wave", "generate", "noise", "--items", "4096"}, err,
+                                       sigpipeDefault, pipe);
     ASSERT_GT(pid, 0);
     char first = 0;
-    EXPECT_EQ(read(pipe[0], &first, 1), 1);  // as "| head -c1" reads
-    close(pipe[0]);
+    EXPECT_EQ(read(pipe, &first, 1), 1);  // as "| head -c1" reads
+    close(pipe);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     // Ended by the program itself, so that it leaves no port's lock behind.
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), kBrokenPipe) << sigpipeDefault;
     EXPECT_EQ(ReadAll(err), "");
+  }
+}
+
+TEST_F(CliTest, AStopSignalWhileAListWaitsForItsReaderEndsWithTheSignalsStatus) {
+  const std::tuple<int, int, std::string> stops[] = {{SIGTERM, 143, "terminated (SIGTERM)"},
+                                                     {SIGHUP, 129, "hung up (SIGHUP)"}};
+  for (const auto& [stop, code, message] : stops) {
+    const std::string err = PrivateRuntimeDir() + "/stop.err";
+    int pipe = -1;
+    const pid_t pid =
+        CliIntoSmallPipe({"wave", "generate", "noise", "--items", "4096"}, err, false, pipe);
+    ASSERT_GT(pid, 0);
+    // The pipe full: the program waits in its write.
+    int queued = 0;
+    for (int i = 0; i < 500 && ioctl(pipe, FIONREAD, &queued) == 0 && queued < 4096; ++i)
+      usleep(10000);
+    kill(pid, stop);
+    char buffer[4096];
+    while (read(pipe, buffer, sizeof buffer) > 0) {
+    }
+    close(pipe);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), code) << message;
+    EXPECT_EQ(ReadAll(err), "korvane-cli: " + message + "\n");
   }
 }
 
