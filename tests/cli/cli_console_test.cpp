@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -101,7 +102,9 @@ TEST_F(CliTest, ConsoleWithAClosedStandardInputEndsAtOnce) {
 
 TEST_F(CliTest, ConsoleLogsToARegularFileOnly) {
   StartBoard(18);
-  PtyPeer other;  // another board's port: the session must never go there
+  PtyPeer other;  // another board's port: the session must never go there, nor open it
+  const int opens = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(inotify_add_watch(opens, other.SlavePath().c_str(), IN_OPEN), 0);
   const std::string fifo = PrivateRuntimeDir() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   for (const std::string& log : {other.SlavePath(), fifo, std::string("/dev/null")}) {
@@ -111,6 +114,9 @@ TEST_F(CliTest, ConsoleLogsToARegularFileOnly) {
               "korvane-cli: the log " + log + " is not a regular file; name a file for --log\n");
   }
   EXPECT_EQ(WireBeforeMark(), "") << "refused before the port was opened";
+  alignas(inotify_event) char event[4096];
+  EXPECT_LT(read(opens, event, sizeof event), 0) << "the other board's port was opened";
+  close(opens);
 }
 
 }  // namespace
