@@ -222,10 +222,9 @@ std::vector<int> ImportWaveform(const std::string& text, const ImportOptions& op
   std::vector<int> samples;
   samples.reserve(values.size());
   for (const double v : values)
-    samples.push_back(from == to
-                          ? SampleOf(kMaxSampleValue / 2.0)
-                          : SampleOfResult((v - from) / (to - from) * kMaxSampleValue,
-                                           samples.size() + 1));
+    samples.push_back(from == to ? SampleOf(kMaxSampleValue / 2.0)
+                                 : SampleOfResult((v - from) / (to - from) * kMaxSampleValue,
+                                                  samples.size() + 1));
   return samples;
 }
 

@@ -13,9 +13,9 @@
 #include <QWindow>
 #include <optional>
 
+#include "app/program.h"
 #include "app/release.h"
 #include "tests/ui/window_fixture.h"
-#include "app/program.h"
 
 namespace korvane {
 namespace {

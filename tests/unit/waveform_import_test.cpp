@@ -172,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "The separator must be a comma, a semicolon, a tab or a blank"},
         // A span or a step between neighbours too large for a number: never INT_MIN, nor
         // every value but the ends on 0.
-        ImportError{"data_span", "-1e308\n0\n1e308\n", {},
+        ImportError{"data_span",
+                    "-1e308\n0\n1e308\n",
+                    {},
                     "The values span more than a number holds (from -1e+308 to 1e+308); use "
                     "smaller numbers"},
         ImportError{"given_span", "0\n", Range(-1e308, 1.5e308),
