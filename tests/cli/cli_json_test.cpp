@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include <signal.h>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -110,6 +112,24 @@ TEST_F(CliTest, AJsonObjectHoldsTheLatestRepliesAndCountsThoseLeftOut) {
   EXPECT_EQ(result["replies_left_out"], leftOut);
   EXPECT_EQ(replies.front()["line"], "LINE=" + std::to_string(leftOut));
   EXPECT_EQ(replies.back()["line"], "LINE=" + std::to_string(kFlood));
+}
+
+TEST_F(CliTest, ASweepForeverEndedBySIGTERMPrintsItsObject) {
+  // A sweep --forever ends only by a signal: that is when a script gets its object.
+  StartBoard(10);
+  ProgramRun sweep(KORVANE_CLI_PATH, {"--port", board->SlavePath(), "--pause", "1", "sweep", "1",
+                                      "2", "--steps", "2", "--forever", "--json"});
+  const std::string started = "SET_FRQ=1.000\rSET_FRQ=2.000\r";
+  ASSERT_EQ(Wire(started).substr(0, started.size()), started);
+  sweep.Signal(SIGTERM);
+  const ProgramResult run = sweep.Finish(std::chrono::seconds(10));
+  EXPECT_EQ(run.exitCode, 143) << run.err;
+  ASSERT_TRUE(OneLine(run.out));
+  EXPECT_TRUE(MatchesSchema(run.out, "command-result"));
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  EXPECT_EQ(result["exit_code"], 143);
+  EXPECT_EQ(result["error"], "terminated (SIGTERM)");
+  EXPECT_GE(result["lines_sent"].get<long>(), 2);
 }
 
 TEST_F(CliTest, TheSchemasRefuseWhatTheProgramMustNotPrint) {
