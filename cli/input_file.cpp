@@ -28,4 +28,8 @@ std::string ReadInputFile(const std::string& path, const EventLoop& loop) {
   return bytes;
 }
 
+std::string InputName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
 }  // namespace korvane::cli

@@ -14,4 +14,7 @@ namespace korvane::cli {
 // ends the read with StopFailure.
 std::string ReadInputFile(const std::string& path, const EventLoop& loop);
 
+// The name of the input in a message: the path, or "standard input" for "-".
+std::string InputName(const std::string& path);
+
 }  // namespace korvane::cli

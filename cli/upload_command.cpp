@@ -40,9 +40,9 @@ int Upload(EventLoop& loop, const GlobalOptions& global, const UploadOptions& op
   const int bits = options.width != 0 ? options.width : SmallestWidthFor(samples.size());
   const std::string check = WaveformVerdict(samples, TableSize(bits));
   if (check != kCheckPassed)
-    throw Failure(kCheckFailed, (options.file == "-" ? "standard input" : options.file) + ": " +
-                                    check + " (width " + std::to_string(bits) + ", " +
-                                    std::to_string(TableSize(bits)) + " items at most)");
+    throw Failure(kCheckFailed, InputName(options.file) + ": " + check + " (width " +
+                                    std::to_string(bits) + ", " + std::to_string(TableSize(bits)) +
+                                    " items at most)");
   const std::vector<UploadStep> steps = UploadSequence(bits, samples);
   if (options.dryRun) {
     std::vector<std::string> lines;

@@ -160,7 +160,7 @@ void AddImport(CLI::App* wave, Command& command) {
       try {
         return PrintList(ImportWaveform(text, o->options), o->output);
       } catch (const EWaveformError& e) {
-        throw Failure(kCheckFailed, o->file + ": " + e.what());
+        throw Failure(kCheckFailed, InputName(o->file) + ": " + e.what());
       }
     };
   });

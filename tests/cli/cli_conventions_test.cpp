@@ -37,6 +37,9 @@ TEST_F(CliTest, ADashReadsStandardInput) {
   EXPECT_EQ(failed.out, "Error : wrong char, line=1\n");
   const ProgramResult import = Cli({"wave", "import", "-", "--from", "-1", "--to", "1"}, "-1\n1\n");
   EXPECT_EQ(import.out, "0\r\n4095\r\n") << import.err;
+  EXPECT_EQ(
+      Cli({"wave", "import", "-"}, "1\nx\n").err,
+      "korvane-cli: standard input: Line 2 cannot be read: \"x\" has no number in column 1\n");
 
   const ProgramResult upload = OnBoard({"upload", "-"}, "7\n9\n");
   EXPECT_EQ(upload.exitCode, 0) << upload.err;
