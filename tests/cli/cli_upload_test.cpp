@@ -137,28 +137,38 @@ TEST_F(CliUpload, AFileThatFailsExitsOneBeforeThePortIsTouched) {
 TEST_F(CliUpload, TheBoardsVerdictIsTheExitCode) {
   struct Case {
     std::vector<std::string> boardOptions;
+    std::string pace;     // reply: the next line waits for the board's answer to the last
     std::string timeout;  // a verdict ends the wait at once
     int exitCode;
     std::string out;
     std::string err;
   };
   const Case cases[] = {
-      {{"--verify-fail"}, "10", 3, "Data Verify : error\n", ""},
-      {{"--silent"}, "0.2", 4, "", "no verdict from the board within 0.2 s"},
-      // A verdict before the upload's lines are all out is told and decides nothing.
+      {{"--verify-fail"}, "time", "10", 3, "Data Verify : error\n", ""},
+      {{"--silent"}, "time", "0.2", 4, "", "no verdict from the board within 0.2 s"},
+      // A verdict before the upload's lines are all out is told and decides nothing. Paced
+      // by reply, the early one is in before the next line goes, however slow the board.
       {{"--early-verdict", "--verify-fail"},
+       "reply",
        "10",
        3,
        "Data Verify : error\n",
        "korvane-cli: the board answered VERIFY=OK before the upload's last line went out; that "
        "is not the verdict\n"},
-      {{"--early-verdict"}, "10", 0, "Data Verify : ok\n", "VERIFY=OK before the upload's"},
+      {{"--early-verdict"},
+       "reply",
+       "10",
+       0,
+       "Data Verify : ok\n",
+       "VERIFY=OK before the upload's"},
   };
   int com = 8;
   for (const Case& c : cases) {
     StartBoard(com++, c.boardOptions);
+    // The pause is the longest wait for an answer; the data lines have none.
     const ProgramResult upload =
-        OnBoard({"upload", File("w.csv", "1\n2\n"), "--timeout", c.timeout});
+        Cli({"--port", board->SlavePath(), "--pause", c.pace == "reply" ? "1000" : "1", "--pace",
+             c.pace, "upload", File("w.csv", "1\n2\n"), "--timeout", c.timeout});
     EXPECT_EQ(upload.exitCode, c.exitCode);
     EXPECT_EQ(upload.out, c.out);
     EXPECT_NE(upload.err.find(c.err), std::string::npos) << upload.err;
