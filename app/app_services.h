@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/task_poster.h"
+#include "base/task_poster.h"
 
 namespace korvane {
 

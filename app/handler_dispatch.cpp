@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 namespace korvane {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/decimal_number.h"
 #include "app/main_form.h"
+#include "base/decimal_number.h"
 #include "settings/frequency_range.h"
 
 namespace korvane {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 
 #include "session/board_link.h"
 #include "session/event_loop.h"

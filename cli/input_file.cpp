@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "cli/output.h"
 #include "session/exit_codes.h"
 #include "waveform/waveform_file.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // korvane-cli: the generator board from a shell and from scripts.
-#include "app/posix_io.h"
+#include "base/system_io.h"
 #include "cli/output.h"
 #include "cli/program.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "app/system_error.h"
-#include "app/win32_text.h"
+#include "base/system_error.h"
+#include "base/win32_text.h"
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/output.h"

@@ -5,7 +5,7 @@
 #include <exception>
 #include <sstream>
 
-#include "app/release.h"
+#include "base/release.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "cli/output.h"

@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"

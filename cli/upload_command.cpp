@@ -2,7 +2,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/input_file.h"

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "link/serial_device.h"
 
 namespace korvane {

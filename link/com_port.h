@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/controls.h"
-#include "app/task_poster.h"
+#include "base/task_poster.h"
 #include "link/com_names.h"
 #include "link/port_holders.h"
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/posix_io.h"
+#include "base/system_io.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 #include "link/serial_device.h"
 
 namespace korvane {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/posix_io.h"
+#include "base/system_io.h"
 
 namespace korvane {
 

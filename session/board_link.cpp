@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "session/board_link.h"
 
-#include "app/errors.h"
-#include "app/system_error.h"
+#include "base/errors.h"
+#include "base/system_error.h"
 #include "link/com_names.h"
 #include "link/command_line.h"
 #include "link/reply_lines.h"

@@ -11,7 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "app/posix_io.h"
+#include "base/system_io.h"
 
 namespace korvane {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/task_poster.h"
-#include "app/task_queue.h"
+#include "base/task_poster.h"
+#include "base/task_queue.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 // holder, so a port is present, in use or missing.
 #include <windows.h>
 
-#include "app/system_error.h"
+#include "base/system_error.h"
 #include "session/port_doctor.h"
 
 namespace korvane {

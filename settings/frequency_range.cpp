@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "app/decimal_number.h"
-#include "app/errors.h"
+#include "base/decimal_number.h"
+#include "base/errors.h"
 
 namespace korvane {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/decimal_number.h"
 #include "app/main_form.h"
+#include "base/decimal_number.h"
 #include "link/protocol.h"
 #include "settings/frequency_range.h"
 

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/posix_io.h"
-#include "app/release.h"
+#include "base/release.h"
+#include "base/system_io.h"
 #include "sim/board.h"
 #include "sim/client_watch.h"
 #include "sim/port_name.h"

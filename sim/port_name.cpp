@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/posix_io.h"
+#include "base/system_io.h"
 #include "link/com_names.h"
 
 namespace korvane::sim {

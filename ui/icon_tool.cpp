@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/release.h"
+#include "base/release.h"
 #include "ui/app_icon.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/release.h"
 #include "app/window_layout.h"
+#include "base/release.h"
 #include "ui/app_icon.h"
 #include "ui/control_adapters.h"
 #include "ui/fonts.h"

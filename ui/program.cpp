@@ -11,7 +11,7 @@
 #include <cerrno>
 
 #include "app/main_form.h"
-#include "app/release.h"
+#include "base/release.h"
 #include "ui/app_icon.h"
 #include "ui/display_guard.h"
 #include "ui/main_window.h"

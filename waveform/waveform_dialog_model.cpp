@@ -7,8 +7,8 @@
 #include <cmath>
 #include <utility>
 
-#include "app/decimal_number.h"
-#include "app/errors.h"
+#include "base/decimal_number.h"
+#include "base/errors.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_file.h"
 #include "waveform/waveform_import.h"

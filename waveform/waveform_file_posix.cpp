@@ -12,8 +12,8 @@
 #include <system_error>
 #include <utility>
 
-#include "app/errors.h"
-#include "app/posix_io.h"
+#include "base/errors.h"
+#include "base/system_io.h"
 #include "waveform/temporary_name.h"
 
 namespace korvane {

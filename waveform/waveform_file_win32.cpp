@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string_view>
 
-#include "app/errors.h"
-#include "app/system_error.h"
-#include "app/win32_text.h"
+#include "base/errors.h"
+#include "base/system_error.h"
+#include "base/win32_text.h"
 #include "waveform/temporary_name.h"
 #include "waveform/waveform_file.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "app/controls.h"
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 #include "waveform/waveform_check.h"
 #include "waveform/waveform_values.h"
 #include "waveform/waveform_width.h"

@@ -7,7 +7,7 @@
 
 #include <commctrl.h>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 
 namespace korvane::win32 {
 

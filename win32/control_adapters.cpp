@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 #include "win32/accessibility.h"
 #include "win32/memo_adapter.h"
 

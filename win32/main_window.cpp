@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "app/release.h"
-#include "app/win32_text.h"
 #include "app/window_layout.h"
+#include "base/release.h"
+#include "base/win32_text.h"
 #include "win32/accessibility.h"
 #include "win32/resources.h"
 #include "win32/waveform_menu.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 #include "win32/adapter.h"
 #include "win32/waveform_plot.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 
 namespace korvane::win32 {
 

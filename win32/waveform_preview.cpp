@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 #include "waveform/waveform_plot.h"
 #include "win32/waveform_plot.h"
 

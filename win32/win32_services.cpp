@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/handler_dispatch.h"
-#include "app/win32_text.h"
+#include "base/win32_text.h"
 
 namespace korvane::win32 {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/app_services.h"
-#include "app/task_queue.h"
+#include "base/task_queue.h"
 #include "win32/adapter.h"
 
 namespace korvane::win32 {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 #include "settings/frequency_range.h"
 #include "settings/setting_rules.h"
 

@@ -40,8 +40,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/decimal_number.h"
-#include "app/release.h"
+#include "base/decimal_number.h"
+#include "base/release.h"
 #include "cli/scpi/parameters.h"
 #include "cli/scpi/session_core.h"
 #include "session/sweep_points.h"

@@ -3,7 +3,7 @@
 
 #include <asio/post.hpp>
 
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 #include "link/protocol.h"
 #include "session/exit_codes.h"
 #include "settings/frequency_range.h"

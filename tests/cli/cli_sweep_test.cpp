@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 #include "tests/cli/cli_fixture.h"
 
 namespace korvane {

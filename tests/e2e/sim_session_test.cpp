@@ -13,9 +13,9 @@
 #include <fstream>
 #include <thread>
 
-#include "app/errors.h"
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
+#include "base/errors.h"
 #include "link/com_names.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/other_process.h"

@@ -10,8 +10,8 @@
 #include <regex>
 #include <string>
 
-#include "app/decimal_number.h"
-#include "app/errors.h"
+#include "base/decimal_number.h"
+#include "base/errors.h"
 
 namespace {
 

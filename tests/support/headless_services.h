@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_services.h"
-#include "app/task_queue.h"
+#include "base/task_queue.h"
 
 namespace korvane {
 

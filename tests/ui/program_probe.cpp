@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/main_form.h"
-#include "app/posix_io.h"
 #include "app/program.h"
+#include "base/system_io.h"
 
 int main(int argc, char** argv) {
   korvane::IgnoreFileSizeSignal();

@@ -14,7 +14,7 @@
 #include <optional>
 
 #include "app/program.h"
-#include "app/release.h"
+#include "base/release.h"
 #include "tests/ui/window_fixture.h"
 
 namespace korvane {

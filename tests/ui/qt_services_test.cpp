@@ -10,9 +10,9 @@
 #include <system_error>
 #include <thread>
 
-#include "app/errors.h"
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
+#include "base/errors.h"
 #include "tests/ui/window_fixture.h"
 #include "waveform/waveform_file.h"
 

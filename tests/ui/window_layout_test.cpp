@@ -8,7 +8,7 @@
 #include <QTabWidget>
 #include <map>
 
-#include "app/release.h"
+#include "base/release.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/app_icon.h"
 #include "ui/led_check.h"

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "link/com_port.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/port_codes.h"

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "tests/support/case_names.h"
 #include "tests/support/comma_locale.h"
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "link/com_port.h"
 #include "link/uucp_lock.h"
 #include "tests/support/headless_services.h"

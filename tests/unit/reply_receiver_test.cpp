@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "app/errors.h"
 #include "app/main_form.h"
+#include "base/errors.h"
 #include "link/reply_lines.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/pty_peer.h"

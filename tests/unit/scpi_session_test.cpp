@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/release.h"
+#include "base/release.h"
 #include "cli/scpi/session.h"
 #include "tests/support/recording_instrument.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "app/errors.h"
 #include "app/handler_dispatch.h"
 #include "app/main_form.h"
+#include "base/errors.h"
 #include "tests/support/headless_services.h"
 
 namespace korvane {

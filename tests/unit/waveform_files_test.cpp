@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "app/posix_io.h"
+#include "base/system_io.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/pty_peer.h"

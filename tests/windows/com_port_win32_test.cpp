@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "link/com_names.h"
 #include "link/com_port.h"
 #include "tests/support/headless_services.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
-#include "app/release.h"
-#include "app/win32_text.h"
 #include "app/window_layout.h"
+#include "base/release.h"
+#include "base/win32_text.h"
 #include "tests/windows/wine.h"
 #include "win32/accessibility.h"
 #include "win32/main_window.h"

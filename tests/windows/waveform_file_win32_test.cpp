@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "app/errors.h"
+#include "base/errors.h"
 #include "waveform/waveform_file.h"
 
 namespace korvane {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/decimal_number.h"
+#include "base/decimal_number.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/errors.h"
+#include "base/errors.h"
 
 namespace korvane {
 

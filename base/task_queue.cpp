@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/task_queue.h"
+#include "base/task_queue.h"
 
 namespace korvane {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Program entry; the window toolkit stays in its binding (ui/, win32/).
-#include "app/posix_io.h"
+// The Qt window's program entry.
 #include "app/program.h"
+#include "base/system_io.h"
 
 int main(int argc, char** argv) {
   korvane::IgnoreFileSizeSignal();

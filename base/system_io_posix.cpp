@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/posix_io.h"
+#include "base/system_io.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/system_error.h"
+#include "base/system_error.h"
 
 #include <windows.h>
 
