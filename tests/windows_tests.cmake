@@ -31,7 +31,7 @@ endif()
 
 add_library(korvane_test_support STATIC
   support/headless_services.cpp
-  support/pty_peer_shared.cpp
+  support/pty_peer.cpp
   support/port_codes_win32.cpp
   support/pty_peer_win32.cpp
   support/wire_mark.cpp
