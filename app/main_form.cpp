@@ -64,6 +64,7 @@ TForm1::TForm1(AppServices& app)
   // Not through the dispatcher: what the receiver lets pass is never shown; the port stops
   // reception instead.
   ComPort.OnRxChar = [this](int count) { ComPortRxChar(&ComPort, count); };
+  SetSettingStartTexts();
 }
 
 TForm1::~TForm1() = default;

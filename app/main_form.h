@@ -7,7 +7,6 @@
 #include "app/app_services.h"
 #include "app/controls.h"
 #include "link/com_port.h"
-#include "settings/setting_rules.h"
 
 namespace korvane {
 
@@ -44,11 +43,11 @@ class TForm1 : public TObject {
   TComPortN ComPort;
   TTabSheet TabSheet3{"TabSheet3", "User-Waveform"};
   TLabel Label3{"Label3", "Waveform"};
-  TEdit ED_Wave{"ED_Wave", RuleOf(Setting::Wave).startText};
+  TEdit ED_Wave{"ED_Wave", ""};
   TLabel Label4{"Label4", "Frequency"};
-  TEdit ED_Frq{"ED_Frq", RuleOf(Setting::Frequency).startText};
+  TEdit ED_Frq{"ED_Frq", ""};
   TLabel Label5{"Label5", "Amplitude"};
-  TEdit ED_Amp{"ED_Amp", RuleOf(Setting::Amplitude).startText};
+  TEdit ED_Amp{"ED_Amp", ""};
   TMemo M_Waveform;
   TLabel Label6{"Label6", "Min-Value"};
   TEdit Edit4{"Edit4", "0", true};
@@ -77,7 +76,7 @@ class TForm1 : public TObject {
   TListBox LB_RX{"LB_RX"};
   TButton BtnClr{"BtnClr", "clr"};
   TLabel Label13{"Label13", "Offset"};
-  TEdit ED_Off{"ED_Off", RuleOf(Setting::Offset).startText};
+  TEdit ED_Off{"ED_Off", ""};
   TButton BtnOSend{"BtnOSend", "send"};
   TLabel Label14{"Label14", "[0...4]"};
   TLabel Label15{"Label15", "[1.0 - 10000.0]"};
@@ -119,6 +118,12 @@ class TForm1 : public TObject {
   void BtnOSendClick(TObject* Sender);
   void SB_FrqChange(TObject* Sender);
   void CB_WidthChange(TObject* Sender);
+
+  // The settings' part of the start state, defined in settings/: the texts the four
+  // setting fields start with (at construction), and the frequency limit MaxFrq with the
+  // fields that show it (at start-up).
+  void SetSettingStartTexts();
+  void StartFrequencyRange();
 
   // Shared by several handlers.
   void SendCmd(const std::string& line);

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_form.h"
-#include "base/decimal_number.h"
-#include "settings/frequency_range.h"
 
 namespace korvane {
 
@@ -9,10 +7,7 @@ void TForm1::FormCreate(TObject*) {
   const std::string exe = App.ExecutablePath();
   AppPath = exe.substr(0, exe.find_last_of('/') + 1);
   if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
-  MaxFrq = kMaxFrq;
-  ED_Max_Frq.SetText(ThreeDecimalText(MaxFrq));
-  ED_Max.SetText(ThreeDecimalText(MaxFrq));
-  Label15.SetCaption("1.0 - " + ThreeDecimalText(MaxFrq));
+  StartFrequencyRange();
   WaveBits = 7;
   CB_Width.SetItemIndex(6);
   ED_MaxItem.SetText("128");

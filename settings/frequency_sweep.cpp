@@ -23,6 +23,13 @@ double ReadBound(TEdit& field, double fallback, double maxFrq) {
 
 }  // namespace
 
+void TForm1::StartFrequencyRange() {
+  MaxFrq = kMaxFrq;
+  ED_Max_Frq.SetText(ThreeDecimalText(MaxFrq));
+  ED_Max.SetText(ThreeDecimalText(MaxFrq));
+  Label15.SetCaption("1.0 - " + ThreeDecimalText(MaxFrq));
+}
+
 void TForm1::SB_FrqChange(TObject*) {
   const int32_t position = SB_Frq.Position();
   const double lower = ReadBound(ED_Min, kMinFrq, MaxFrq);

@@ -18,6 +18,13 @@ void SendSetting(TForm1& form, const TEdit& field, Setting setting) {
 
 }  // namespace
 
+void TForm1::SetSettingStartTexts() {
+  ED_Wave.SetText(RuleOf(Setting::Wave).startText);
+  ED_Frq.SetText(RuleOf(Setting::Frequency).startText);
+  ED_Amp.SetText(RuleOf(Setting::Amplitude).startText);
+  ED_Off.SetText(RuleOf(Setting::Offset).startText);
+}
+
 void TForm1::BtnWSendClick(TObject*) {
   SendSetting(*this, ED_Wave, Setting::Wave);
 }
