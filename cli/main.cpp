@@ -7,5 +7,5 @@
 int main(int argc, char** argv) {
   korvane::cli::PrepareStandardStreams();
   korvane::IgnoreFileSizeSignal();
-  return korvane::cli::RunProgram(argc, argv);
+  return korvane::cli::RunCommandLine(argc, argv);
 }

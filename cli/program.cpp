@@ -100,7 +100,7 @@ void PrintLine(const std::string& line) {
   WriteOut(line + "\n");
 }
 
-int RunProgram(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
   CLI::App app(
       "Drives the DDS waveform generator board from a shell: settings, sweeps, "
       "waveform uploads, free command lines, and a doctor for ports that do not open.",

@@ -5,6 +5,6 @@ namespace korvane::cli {
 
 // Parses the arguments, runs the chosen command and returns the exit status. Every failure
 // is one line on standard error.
-int RunProgram(int argc, char** argv);
+int RunCommandLine(int argc, char** argv);
 
 }  // namespace korvane::cli

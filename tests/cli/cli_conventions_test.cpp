@@ -64,7 +64,7 @@ TEST_F(CliTest, ADashReadsStandardInput) {
 
 TEST_F(CliTest, VersionAndEachCommandsOwnHelp) {
   for (const char* program : {KORVANE_CLI_PATH, KORVANE_SIM_PATH}) {
-    const ProgramResult version = RunProgram(program, {"--version"});
+    const ProgramResult version = RunExecutable(program, {"--version"});
     EXPECT_EQ(version.exitCode, 0);
     const std::string name = std::string(program).substr(std::string(program).rfind('/') + 1);
     EXPECT_TRUE(testing::internal::RE::FullMatch(

@@ -36,7 +36,7 @@ void CliTest::StartBoard(int com, std::vector<std::string> options) {
 }
 
 ProgramResult CliTest::Cli(const std::vector<std::string>& arguments, const std::string& input) {
-  return RunProgram(KORVANE_CLI_PATH, arguments, input);
+  return RunExecutable(KORVANE_CLI_PATH, arguments, input);
 }
 
 ProgramResult CliTest::OnBoard(const std::vector<std::string>& arguments,
@@ -106,8 +106,8 @@ testing::AssertionResult OneLine(const std::string& text) {
 
 testing::AssertionResult MatchesSchema(const std::string& json, const std::string& schema) {
   const ProgramResult check =
-      RunProgram(KORVANE_JSON_SCHEMA_CHECK,
-                 {std::string(KORVANE_CLI_SCHEMA_DIR) + "/" + schema + ".schema.json"}, json);
+      RunExecutable(KORVANE_JSON_SCHEMA_CHECK,
+                    {std::string(KORVANE_CLI_SCHEMA_DIR) + "/" + schema + ".schema.json"}, json);
   if (check.exitCode != 0)
     return testing::AssertionFailure()
            << "against " << schema << ": " << check.out << check.err << "in " << json;

@@ -119,8 +119,8 @@ ProgramResult ProgramRun::Finish(std::chrono::milliseconds limit) {
   return result_;
 }
 
-ProgramResult RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                         const std::string& input) {
+ProgramResult RunExecutable(const std::string& executable,
+                            const std::vector<std::string>& arguments, const std::string& input) {
   ProgramRun run(executable, arguments, input);
   return run.Finish();
 }

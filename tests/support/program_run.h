@@ -43,8 +43,9 @@ class ProgramRun {
   ProgramResult result_;
 };
 
-// Runs the program to its end.
-ProgramResult RunProgram(const std::string& executable, const std::vector<std::string>& arguments,
-                         const std::string& input = "");
+// Runs the executable to its end (its input gets the given text) and returns what it left.
+ProgramResult RunExecutable(const std::string& executable,
+                            const std::vector<std::string>& arguments,
+                            const std::string& input = "");
 
 }  // namespace korvane

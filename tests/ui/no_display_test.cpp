@@ -32,7 +32,7 @@ TEST_P(NoDisplay, IsOneLineAndStatusOne) {
   const std::string runtime = testing::TempDir() + "/no_display_" + c.name;
   std::system(("mkdir -p -m 0700 " + runtime).c_str());
   setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  const ProgramResult result = RunProgram(KORVANE_PROGRAM_PATH, {});
+  const ProgramResult result = RunExecutable(KORVANE_PROGRAM_PATH, {});
   EXPECT_EQ(result.exitCode, 1) << result.err;
   EXPECT_EQ(result.err, std::string("korvane: no display found (") + c.said +
                             "): run it in a desktop session or under a virtual X server "

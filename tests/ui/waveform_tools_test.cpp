@@ -324,8 +324,8 @@ void AnswerFileDialog(const QString& name) {
 TEST_F(WaveformToolsTest, TheCommandLinesListsLoadAsTheDialogsMakeThem) {
   QTemporaryDir dir;
   const std::string sine = dir.filePath("sine.csv").toStdString();
-  const ProgramResult cli =
-      RunProgram(KORVANE_CLI_PATH, {"wave", "generate", "sine", "--cycles", "2", "--phase", "45"});
+  const ProgramResult cli = RunExecutable(
+      KORVANE_CLI_PATH, {"wave", "generate", "sine", "--cycles", "2", "--phase", "45"});
   ASSERT_EQ(cli.exitCode, 0) << cli.err;
   std::ofstream(sine, std::ios::binary) << cli.out;
 
@@ -345,7 +345,7 @@ TEST_F(WaveformToolsTest, TheCommandLinesListsLoadAsTheDialogsMakeThem) {
   // An import on the command line and in the window give the same list too.
   const QString scope = dir.filePath("scope.txt");
   std::ofstream(scope.toStdString()) << "t\tu\n0\t0,25\n1\t-0,75\n2\t0,5\n";
-  const ProgramResult imported = RunProgram(
+  const ProgramResult imported = RunExecutable(
       KORVANE_CLI_PATH, {"wave", "import", scope.toStdString(), "--column", "2", "--items", "5"});
   ASSERT_EQ(imported.exitCode, 0) << imported.err;
   ChooseFromMemoMenu(Memo(), "Import...", [&](QDialog& dialog) {
