@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The line protocol spoken with the generator: command keywords, reply texts and the texts
-// of the boxes that answer them. Every command line goes out followed by kLineEnd alone.
+// The line protocol spoken with the generator: command keywords and reply texts. Every
+// command line goes out followed by kLineEnd alone.
 
 namespace korvane::protocol {
 
@@ -25,12 +25,5 @@ inline constexpr const char* kUserWaveStop = "USER_WAVE_STOP";
 // The generator's verdict on an upload, compared byte for byte.
 inline constexpr const char* kVerifyOk = "VERIFY=OK";
 inline constexpr const char* kVerifyErr = "VERIFY=ERR";
-
-// What the message box says for each verdict.
-inline constexpr const char* kVerifyOkBox = "Data Verify : ok";
-inline constexpr const char* kVerifyErrBox = "Data Verify : error";
-
-// The message box of a failed open.
-inline constexpr const char* kOpenFailedBox = "Error : cant open port";
 
 }  // namespace korvane::protocol

@@ -41,9 +41,9 @@ Verdict VerdictOf(const std::string& line) {
 const char* VerdictText(Verdict verdict) {
   switch (verdict) {
     case Verdict::Ok:
-      return protocol::kVerifyOkBox;
+      return "Data Verify : ok";
     case Verdict::Error:
-      return protocol::kVerifyErrBox;
+      return "Data Verify : error";
     case Verdict::None:
       break;
   }

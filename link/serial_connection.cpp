@@ -2,13 +2,13 @@
 #include <exception>
 
 #include "app/main_form.h"
-#include "link/protocol.h"
 
 namespace korvane {
 
 namespace {
 
 constexpr const char* kClosedStatus = "Comport = closed";
+constexpr const char* kOpenFailedBox = "Error : cant open port";
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void TForm1::BtnOpenClick(TObject*) {
   ComPort.Close();
   StatusBar1.SetPanelText(0, kClosedStatus);
   LED_Comport.SetChecked(false);
-  App.ShowMessage(protocol::kOpenFailedBox);
+  App.ShowMessage(kOpenFailedBox);
 }
 
 void TForm1::BtnCloseClick(TObject*) {
