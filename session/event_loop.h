@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -47,7 +48,9 @@ class EventLoop : public TaskPoster {
   // waits on descriptor fd (0, standard input; -1 for none).
   bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
   TaskQueue tasks_;
-  int wake_[2] = {-1, -1};  // POSIX: the pipe that PostToUiThread writes to
+  // What PostToUiThread sets to end a wait: the system's own, defined in each system's file.
+  struct WakeUp;
+  std::unique_ptr<WakeUp> wakeUp_;
 };
 
 }  // namespace korvane

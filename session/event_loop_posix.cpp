@@ -37,8 +37,14 @@ void Drain(int fd) {
 
 }  // namespace
 
-EventLoop::EventLoop() {
-  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0 || pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+// A pipe: PostToUiThread writes a byte, a wait polls the read end.
+struct EventLoop::WakeUp {
+  int pipe[2] = {-1, -1};
+};
+
+EventLoop::EventLoop() : wakeUp_(std::make_unique<WakeUp>()) {
+  if (pipe2(wakeUp_->pipe, O_CLOEXEC | O_NONBLOCK) != 0 ||
+      pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
     throw std::runtime_error("cannot make the event loop's pipes");
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -48,19 +54,20 @@ EventLoop::EventLoop() {
 
 EventLoop::~EventLoop() {
   for (const int stop : kStopSignals) signal(stop, SIG_DFL);
-  for (const int fd : {wake_[0], wake_[1], signalPipe[0], signalPipe[1]}) ::close(fd);
+  for (const int fd : {wakeUp_->pipe[0], wakeUp_->pipe[1], signalPipe[0], signalPipe[1]})
+    ::close(fd);
   signalPipe[0] = signalPipe[1] = -1;
 }
 
 void EventLoop::ProcessMessages() {
-  Drain(wake_[0]);
+  Drain(wakeUp_->pipe[0]);
   tasks_.RunPending();
 }
 
 void EventLoop::PostToUiThread(std::function<void()> task) {
   tasks_.Post(std::move(task));
   const char byte = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_[1], &byte, 1);
+  [[maybe_unused]] const ssize_t n = ::write(wakeUp_->pipe[1], &byte, 1);
 }
 
 std::optional<std::string> EventLoop::ReadInput() {
@@ -91,7 +98,7 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
     const auto sleep = std::min<std::chrono::nanoseconds>(left, kLongestSleep);
     const timespec timeout = {static_cast<time_t>(sleep.count() / 1000000000),
                               static_cast<long>(sleep.count() % 1000000000)};
-    pollfd fds[3] = {{wake_[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
+    pollfd fds[3] = {{wakeUp_->pipe[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
     const nfds_t count = fd >= 0 ? 3 : 2;
     const int ready = ppoll(fds, count, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return false;

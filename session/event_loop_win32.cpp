@@ -16,8 +16,6 @@ namespace {
 // its own; the event ends every wait.
 std::atomic<bool> interrupted{false};
 HANDLE interruptEvent = nullptr;
-// Set by PostToUiThread.
-HANDLE wakeEvent = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
   interrupted = true;
@@ -41,19 +39,24 @@ bool InputWaits(HANDLE input) {
 
 }  // namespace
 
-EventLoop::EventLoop() {
-  wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+// An auto-reset event: PostToUiThread sets it, a wait waits for it.
+struct EventLoop::WakeUp {
+  HANDLE event = nullptr;
+};
+
+EventLoop::EventLoop() : wakeUp_(std::make_unique<WakeUp>()) {
+  wakeUp_->event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   interruptEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (wakeEvent == nullptr || interruptEvent == nullptr)
+  if (wakeUp_->event == nullptr || interruptEvent == nullptr)
     throw std::runtime_error("cannot make the event loop's events");
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 EventLoop::~EventLoop() {
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
-  CloseHandle(wakeEvent);
+  CloseHandle(wakeUp_->event);
   CloseHandle(interruptEvent);
-  wakeEvent = interruptEvent = nullptr;
+  interruptEvent = nullptr;
 }
 
 void EventLoop::ProcessMessages() {
@@ -62,7 +65,7 @@ void EventLoop::ProcessMessages() {
 
 void EventLoop::PostToUiThread(std::function<void()> task) {
   tasks_.Post(std::move(task));
-  SetEvent(wakeEvent);
+  SetEvent(wakeUp_->event);
 }
 
 std::optional<std::string> EventLoop::ReadInput() {
@@ -94,7 +97,7 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    const HANDLE events[2] = {wakeEvent, interruptEvent};
+    const HANDLE events[2] = {wakeUp_->event, interruptEvent};
     WaitForMultipleObjects(2, events, FALSE,
                            static_cast<DWORD>(std::min(left, longestSleep).count()));
   }
