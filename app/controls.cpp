@@ -183,6 +183,14 @@ std::string TMemo::Line(int i) const {
   return text_.substr(start, br == std::string::npos ? std::string::npos : br - start);
 }
 
+std::vector<std::string> TMemo::Lines() const {
+  const int n = LineCount();
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) lines.push_back(Line(i));
+  return lines;
+}
+
 void TListBox::Add(const std::string& item) {
   items_.push_back(item);
   Notify();

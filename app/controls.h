@@ -160,6 +160,8 @@ class TMemo : public TControl {
   int LineCount() const;
   // Line i without its line break; empty for an index that has no line.
   std::string Line(int i) const;
+  // Every line, as Line gives them.
+  std::vector<std::string> Lines() const;
   std::function<void()> OnChange;
   // Every edit by the user (typing, deleting, cutting, pasting, undoing).
   void UserSetText(const std::string& text);

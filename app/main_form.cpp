@@ -5,6 +5,9 @@
 #include <numbers>
 
 #include "app/handler_dispatch.h"
+#include "link/com_names.h"
+#include "waveform/waveform_values.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -12,26 +15,27 @@ namespace {
 
 std::vector<std::string> ComPortItems() {
   std::vector<std::string> items;
-  for (int n = 1; n <= 20; ++n) items.push_back("COM" + std::to_string(n));
+  for (int n = 1; n <= kComPortCount; ++n) items.push_back(ComPortName(n));
   return items;
 }
 
 std::vector<std::string> WidthItems() {
   std::vector<std::string> items;
-  for (int bits = 1; bits <= 12; ++bits)
-    items.push_back(std::to_string(bits) + "bit (" + std::to_string(1 << bits) + ")");
+  for (int bits = kMinWaveBits; bits <= kMaxWaveBits; ++bits)
+    items.push_back(std::to_string(bits) + "bit (" + std::to_string(TableSize(bits)) + ")");
   return items;
 }
 
 }  // namespace
 
 std::string DesignWaveformText() {
-  std::string text;
-  for (int i = 0; i < 128; ++i) {
-    const double value = std::floor(2047.5 * (1.0 + std::sin(std::numbers::pi * i / 128.0)));
-    text += std::to_string(static_cast<int>(value)) + "\r\n";
+  std::vector<int> samples;
+  for (int i = 0; i < kStartTableSize; ++i) {
+    const double value =
+        std::floor(2047.5 * (1.0 + std::sin(std::numbers::pi * i / double{kStartTableSize})));
+    samples.push_back(static_cast<int>(value));
   }
-  return text;
+  return WaveformText(samples);
 }
 
 TForm1::TForm1(AppServices& app)
@@ -42,7 +46,8 @@ TForm1::TForm1(AppServices& app)
       CB_ComPort("CB_ComPort", ComPortItems(), 0),
       ComPort(app),
       M_Waveform("M_Waveform", DesignWaveformText()),
-      CB_Width("CB_Width", WidthItems(), 6) {
+      ED_MaxItem("ED_MaxItem", std::to_string(kStartTableSize), true),
+      CB_Width("CB_Width", WidthItems(), WidthIndex(kStartWaveBits)) {
   auto bind = [this](void (TForm1::*handler)(TObject*), TObject* sender) {
     return [this, handler, sender] { RunHandler(App, [&] { (this->*handler)(sender); }); };
   };

@@ -2,19 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/app_services.h"
 #include "app/controls.h"
+#include "base/release.h"
 #include "link/com_port.h"
 
 namespace korvane {
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
-
-// The fixed texts of status panels 2 and 3: the maker's contact details.
-inline constexpr const char* kMakerWebAddress = "https://korvane.example";
-inline constexpr const char* kMakerMailAddress = "support@korvane.example";
 
 // The main window: every control as a model object, the serial port, the two file dialogs
 // and the run state. Its handlers are defined in the folders of their subsystems.
@@ -33,6 +31,7 @@ class TForm1 : public TObject {
   TPageControl PageControl1;
   TTabSheet TabSheet1{"TabSheet1", "COM-Settings"};
   TTabSheet TabSheet2{"TabSheet2", "DDS"};
+  // Panels 2 and 3: the maker's contact details.
   TStatusBar StatusBar1{"StatusBar1", {"", kMakerWebAddress, kMakerMailAddress}};
   TLabel Label1{"Label1", "USB-CDC"};
   TComboBox CB_ComPort;
@@ -54,7 +53,7 @@ class TForm1 : public TObject {
   TLabel Label7{"Label7", "Max-Value"};
   TEdit Edit5{"Edit5", "4095", true};
   TLabel Label8{"Label8", "Max-Items"};
-  TEdit ED_MaxItem{"ED_MaxItem", "128", true};
+  TEdit ED_MaxItem;
   TEdit ED_Items{"ED_Items", "0", true};
   TLabel Label9{"Label9", "Items"};
   TLabel Label10{"Label10", "Status"};
@@ -135,14 +134,17 @@ class TForm1 : public TObject {
   double MaxFrq = 0.0;
   int32_t WaveBits = 0;
   std::string RxLine;
+  // The line whose fault the verdict in ED_Status names, for the preview's mark; nothing
+  // while no such verdict stands there.
+  std::optional<int> FaultLine;
 
  private:
   // True while BtnWaveSendClick runs, so that only one upload runs at a time.
   bool uploadRunning_ = false;
 };
 
-// The 128 design lines of M_Waveform: line i holds floor(2047.5 * (1 + sin(pi * i / 128))),
-// each followed by CR LF.
+// The design lines of M_Waveform, as many as the table of the start width holds (n): line i
+// holds floor(2047.5 * (1 + sin(pi * i / n))), each followed by CR LF.
 std::string DesignWaveformText();
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_form.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -8,9 +9,9 @@ void TForm1::FormCreate(TObject*) {
   AppPath = exe.substr(0, exe.find_last_of('/') + 1);
   if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
   StartFrequencyRange();
-  WaveBits = 7;
-  CB_Width.SetItemIndex(6);
-  ED_MaxItem.SetText("128");
+  WaveBits = kStartWaveBits;
+  CB_Width.SetItemIndex(WidthIndex(WaveBits));
+  ED_MaxItem.SetText(std::to_string(ChosenTableSize(WaveBits)));
   RxLine.clear();
   StatusBar1.SetPanelText(0, "Comport = closed");
   PageControl1.ShowPage(0);

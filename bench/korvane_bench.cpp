@@ -34,6 +34,7 @@
 #include "tests/support/sim_process.h"
 #include "ui/qt_services.h"
 #include "waveform/waveform_file.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane::bench {
 namespace {
@@ -206,7 +207,7 @@ class Bench {
   // process: half of them before each upload, half after.
   void Upload(int values, int rounds) {
     TForm1& form = program_.form;
-    const int widthIndex = values == 128 ? 6 : 11;
+    const int widthIndex = WidthIndex(SmallestWidthFor(static_cast<size_t>(values)));
     if (form.CB_Width.ItemIndex() != widthIndex) form.CB_Width.UserPick(widthIndex);
     std::string list;
     for (int i = 0; i < values; ++i) list += std::to_string(i * 4095 / (values - 1)) + "\r\n";

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/clock.h"
+#include "link/command_line.h"
 #include "tests/support/pty_peer.h"
 #include "tests/support/spawn.h"
 
@@ -192,7 +193,7 @@ void Throughput(std::vector<Row>& rows, int pauseMs, long count) {
                                    "send"};
   std::string messages;
   for (long i = 0; i < count; ++i) {
-    send.push_back("SET_FRQ=" + std::to_string(1000 + i) + ".000");
+    send.push_back(FrequencyLine(1000.0 + static_cast<double>(i)));
     messages += "FREQ " + std::to_string(1000 + i) + "\n";
   }
   double start = Now();

@@ -2,12 +2,11 @@
 #include <optional>
 #include <vector>
 
-#include "base/decimal_number.h"
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "cli/output.h"
-#include "link/protocol.h"
+#include "link/command_line.h"
 #include "session/exit_codes.h"
 #include "session/sweep_points.h"
 #include "settings/frequency_range.h"
@@ -70,9 +69,7 @@ int Sweep(EventLoop& loop, const GlobalOptions& global, const SweepOptions& opti
   auto firstOf = [&](long round) -> size_t {
     return round > 0 && options.updown && pass.size() > 1 ? 1 : 0;
   };
-  auto lineOf = [](double point) {
-    return protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(point));
-  };
+  auto lineOf = [](double point) { return FrequencyLine(LimitedFrequency(point)); };
   if (options.dryRun) {
     std::vector<std::string> lines;
     for (long round = 0; round < (options.forever ? 1 : options.repeat); ++round)

@@ -21,10 +21,7 @@ namespace korvane::cli {
 
 namespace {
 
-constexpr int kDefaultItems = 128;  // the table of the window's width at start
-
-const std::map<std::string, char> kSeparatorNames{
-    {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"blank", ' '}};
+const std::map<std::string, char> kSeparators(kSeparatorNames.begin(), kSeparatorNames.end());
 
 // The list as the memo holds it, so "> file.csv" makes a file the window loads; into the
 // file of --output as the window saves one, so a failed write leaves the old file as it was.
@@ -71,7 +68,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
                   "sine, triangle, square, rising, falling, dc, noise or formula")
       ->required()
       ->check(CLI::IsMember(names));
-  ItemsOption(sub, o->items, "Number of values (default 128)");
+  ItemsOption(sub, o->items, "Number of values (default " + std::to_string(kStartTableSize) + ")");
   sub->add_option("--cycles", o->p.cycles, "Cycles over the list (default 1)")
       ->type_name("C")
       ->check(Finite());
@@ -97,7 +94,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
   sub->callback([o, &command] {
     command = [o](EventLoop&) {
       o->p.shape = *WaveShapeNamed(o->shape);
-      o->p.items = o->items.value_or(kDefaultItems);
+      o->p.items = o->items.value_or(kStartTableSize);
       o->p.level = o->level;
       if ((o->p.shape == WaveShape::Formula) == o->p.formula.empty())
         throw Failure(kUsage, "--expr gives the formula, and only the formula shape takes it");
@@ -133,7 +130,7 @@ void AddImport(CLI::App* wave, Command& command) {
                   "comma, semicolon, tab or blank (default the first of ; tab , that the file "
                   "uses, else blanks); a comma that does not separate is a decimal comma")
       ->type_name("S")
-      ->check(CLI::IsMember(kSeparatorNames));
+      ->check(CLI::IsMember(kSeparators));
   CLI::Option* from = sub->add_option("--from", o->options.from,
                                       "The value that becomes 0, for example -1 (with --to)")
                           ->type_name("V")
@@ -148,7 +145,7 @@ void AddImport(CLI::App* wave, Command& command) {
   OutputOption(sub, o->output);
   sub->callback([o, &command] {
     command = [o](EventLoop& loop) {
-      if (!o->separator.empty()) o->options.separator = kSeparatorNames.at(o->separator);
+      if (!o->separator.empty()) o->options.separator = kSeparators.at(o->separator);
       if (o->options.from && *o->options.from == *o->options.to)
         throw Failure(kUsage, "--from and --to must differ");
       std::string text;

@@ -13,10 +13,15 @@ using ComPathResolver = std::function<std::string(const std::string& name)>;
 // The port names are "COM1" .. "COM<kComPortCount>".
 inline constexpr int kComPortCount = 20;
 
+// The name of port n: "COM3" for 3.
+inline std::string ComPortName(int n) {
+  return "COM" + std::to_string(n);
+}
+
 // n for "COM1" .. "COM20", written exactly so; 0 for every other name.
 inline int ComPortNumber(const std::string& name) {
   for (int n = 1; n <= kComPortCount; ++n)
-    if (name == "COM" + std::to_string(n)) return n;
+    if (name == ComPortName(n)) return n;
   return 0;
 }
 

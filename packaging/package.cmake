@@ -3,7 +3,7 @@
 # portable zip (windows/installer.cmake); what both say of the program is set here.
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The Korvane authors")
-set(CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_VENDOR} <maintainers@korvane.org>")
+set(CPACK_PACKAGE_CONTACT "${CPACK_PACKAGE_VENDOR} <${KORVANE_MAIL_ADDRESS}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/windows/installer.cmake)

@@ -23,8 +23,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kComPorts = 20;
-
 std::string FirstLine(const std::string& file) {
   std::ifstream in(file);
   std::string line;
@@ -247,8 +245,8 @@ PortReport ExaminePort(const SystemRoot& system, const std::string& name,
 
 std::vector<PortReport> ExamineComPorts(const SystemRoot& system) {
   std::vector<PortReport> reports;
-  for (int n = 1; n <= kComPorts; ++n) {
-    const std::string name = "COM" + std::to_string(n);
+  for (int n = 1; n <= kComPortCount; ++n) {
+    const std::string name = ComPortName(n);
     reports.push_back(ExaminePort(system, name, ComDevicePath(name)));
   }
   return reports;

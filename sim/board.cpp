@@ -173,7 +173,8 @@ removed again on exit, SIGINT, SIGTERM and SIGHUP). One board at a time holds a 
 second one on a name in use exits with status 1. Runs until stopped.
 
 Options:
-  --com N           the port name COMN to register, 1 to 20 (default 20)
+)" + std::string("  --com N           the port name COMN to register, 1 to ") +
+         std::to_string(kComPortCount) + " (default " + std::to_string(kDefaultCom) + R"()
   --verify-fail     every upload ends in "VERIFY=ERR"
   --silent          read everything, answer nothing
   --garbage         answer every line with a line of junk: control characters, bytes

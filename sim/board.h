@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/com_names.h"
+
 namespace korvane::sim {
 
 // The generator board's side of the line protocol: takes the bytes the program sends and
@@ -55,6 +57,10 @@ class BoardLogic {
   size_t verified_ = 0;
   bool mismatch_ = false;
 };
+
+// The port number a board registers unless told another: the last, which a real board
+// (COM1 up) takes last.
+inline constexpr int kDefaultCom = kComPortCount;
 
 // The text of korvane-sim --help: the options and how the board answers.
 std::string HelpText();

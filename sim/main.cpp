@@ -29,7 +29,7 @@ void RequestStop(int) {
 }
 
 struct Arguments {
-  int com = 20;
+  int com = korvane::sim::kDefaultCom;
   long unplugAfter = -1;
   long flood = 0;
   std::string record;
@@ -61,7 +61,7 @@ Arguments Parse(int argc, char** argv) {
       const bool written = std::printf("korvane-sim %s\n", korvane::kVersion) > 0;
       std::exit(written && std::fflush(stdout) == 0 ? 0 : 1);
     } else if (option == "--com" && hasValue) {
-      args.com = static_cast<int>(Number(argv[++i], 1, 20));
+      args.com = static_cast<int>(Number(argv[++i], 1, korvane::kComPortCount));
     } else if (option == "--unplug-after" && hasValue) {
       args.unplugAfter = Number(argv[++i], 0, LONG_MAX);
     } else if (option == "--flood" && hasValue) {

@@ -40,7 +40,7 @@ PortName::Result PortName::Register(int com, const std::string& slavePath) {
   // The runtime directory is normally there already; it is made only when missing.
   if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) return Result::Failed;
   if (!PrivateDir(dir)) return Result::Failed;
-  const std::string link = dir + "/COM" + std::to_string(com);
+  const std::string link = dir + "/" + ComPortName(com);
   const std::string lockPath = VirtualPortLockPath(link);
   // A board that ends removes its lock file: one opened just before that is no longer the
   // name's, and is opened anew.

@@ -10,6 +10,7 @@
 #include "ui/waveform_dialogs.h"
 #include "ui/waveform_preview.h"
 #include "waveform/waveform_values.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -30,10 +31,6 @@ void RunDialog(QPlainTextEdit* memo, WaveformDialog& dialog) {
   if (dialog.exec() == QDialog::Accepted) ReplaceAsUserEdit(memo, WaveformText(dialog.Samples()));
 }
 
-int TableSizeShown(const TForm1& form) {
-  return std::stoi(form.ED_MaxItem.Text());
-}
-
 }  // namespace
 
 void ReplaceAsUserEdit(QPlainTextEdit* memo, const std::string& text) {
@@ -52,11 +49,11 @@ void AddWaveformMenu(QPlainTextEdit* memo, TForm1& form) {
     menu->addSeparator();
     menu->addAction(QStringLiteral("Preview..."), memo, [memo, &form] { ShowPreview(memo, form); });
     menu->addAction(QStringLiteral("Generate..."), memo, [memo, &form] {
-      GenerateDialog dialog(TableSizeShown(form), memo->window());
+      GenerateDialog dialog(ChosenTableSize(form.WaveBits), memo->window());
       RunDialog(memo, dialog);
     });
     menu->addAction(QStringLiteral("Import..."), memo, [memo, &form] {
-      ImportDialog dialog(TableSizeShown(form), memo->window());
+      ImportDialog dialog(ChosenTableSize(form.WaveBits), memo->window());
       RunDialog(memo, dialog);
     });
     menu->exec(memo->viewport()->mapToGlobal(at));

@@ -43,12 +43,11 @@ WaveformPreview* WaveformPreview::Of(QWidget* window) {
 
 void WaveformPreview::Refresh() {
   const TMemo& memo = form_.M_Waveform;
-  if (memo.Text() == text_ && form_.ED_Status.Text() == status_ &&
-      form_.ED_MaxItem.Text() == maxItem_)
+  if (memo.Text() == text_ && form_.ED_Status.Text() == status_ && form_.WaveBits == waveBits_)
     return;
   text_ = memo.Text();
   status_ = form_.ED_Status.Text();
-  maxItem_ = form_.ED_MaxItem.Text();
+  waveBits_ = form_.WaveBits;
   PlotData data = PlotOfList(form_);
   summary_->setText(FromLatin1(PlotSummary(data, status_)));
   plot_->SetData(std::move(data));

@@ -34,7 +34,8 @@ class WaveformPreview : public QWidget {
   QLabel* summary_;
   QTimer timer_;
   // What was drawn last, so an unchanged list is not read again.
-  std::string text_, status_, maxItem_;
+  std::string text_, status_;
+  int waveBits_ = -1;
 };
 
 }  // namespace korvane

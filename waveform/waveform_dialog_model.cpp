@@ -19,7 +19,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kStartTableSize = 128;
 constexpr int kLargestTable = TableSize(kMaxWaveBits);
 
 using Kind = DialogField::Kind;
@@ -222,13 +221,11 @@ std::vector<int> GenerateModel::Make() const {
 
 namespace {
 
-// The separator choices, in the order of the list; "found in the text" first.
-constexpr std::pair<const char*, char> kSeparators[] = {
-    {"found in the text", 0}, {"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"blank", ' '}};
-
-std::vector<const char*> SeparatorNames() {
-  std::vector<const char*> names;
-  for (const auto& [name, separator] : kSeparators) names.push_back(name);
+// The separator choices, in the order of the list: the one found in the text, then the
+// named ones.
+std::vector<const char*> SeparatorChoices() {
+  std::vector<const char*> names{"found in the text"};
+  for (const auto& [name, separator] : kSeparatorNames) names.push_back(name);
   return names;
 }
 
@@ -246,8 +243,8 @@ ImportModel::ImportModel(int tableSize)
            {.name = "Separator",
             .label = "Separator",
             .kind = Kind::Choice,
-            .hi = std::size(kSeparators) - 1.0,
-            .texts = SeparatorNames()},
+            .hi = static_cast<double>(std::size(kSeparatorNames)),
+            .texts = SeparatorChoices()},
            {.name = "Scale",
             .label = "Scale",
             .kind = Kind::Check,
@@ -276,8 +273,8 @@ std::vector<int> ImportModel::Make() const {
   const std::string& content = Content(File);
   ImportOptions options;
   options.column = static_cast<int>(Number(Column));
-  if (const char separator = kSeparators[static_cast<int>(Number(Separator))].second)
-    options.separator = separator;
+  if (const int choice = static_cast<int>(Number(Separator)); choice > 0)
+    options.separator = kSeparatorNames[static_cast<size_t>(choice - 1)].second;
   if (Number(Scale) != 0) {
     options.from = Number(From);
     options.to = Number(To);

@@ -11,6 +11,7 @@ namespace {
 // The list or the width changed since the last check: save and upload wait for a new one.
 void MarkUnchecked(TForm1& form) {
   form.ED_Status.SetText("? (please check Waveform)");
+  form.FaultLine.reset();
   form.BtnCheck.SetEnabled(true);
   form.BtnSave.SetEnabled(false);
   form.BtnWaveSend.SetEnabled(false);
@@ -20,13 +21,9 @@ void MarkUnchecked(TForm1& form) {
 
 void TForm1::CB_WidthChange(TObject*) {
   const int k = CB_Width.ItemIndex();
-  if (k >= 0 && k < kMaxWaveBits) {
-    WaveBits = k + kMinWaveBits;
-    ED_MaxItem.SetText(std::to_string(TableSize(WaveBits)));
-  } else {
-    WaveBits = 0;
-    ED_MaxItem.SetText("0");
-  }
+  const bool chosen = k >= WidthIndex(kMinWaveBits) && k <= WidthIndex(kMaxWaveBits);
+  WaveBits = chosen ? kMinWaveBits + k : 0;
+  ED_MaxItem.SetText(std::to_string(ChosenTableSize(WaveBits)));
   MarkUnchecked(*this);
 }
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/controls.h"
 #include "base/decimal_number.h"
 #include "waveform/waveform_check.h"
+#include "waveform/waveform_lines.h"
 #include "waveform/waveform_values.h"
 #include "waveform/waveform_width.h"
 
@@ -33,16 +33,13 @@ std::string Trimmed(const std::string& text) {
 
 // The lines that may hold values: not empty, not a comment; blanks around them removed.
 std::vector<Line> ContentLines(const std::string& text) {
-  std::string normal = TMemo::NormalizeLineBreaks(text);
-  if (normal.starts_with(kUtf8Bom)) normal.erase(0, sizeof kUtf8Bom - 1);
+  std::vector<std::string> all = WaveformLines(text);
+  if (!all.empty() && all.front().starts_with(kUtf8Bom)) all.front().erase(0, sizeof kUtf8Bom - 1);
   std::vector<Line> lines;
-  int number = 1;
-  for (size_t pos = 0; pos < normal.size(); ++number) {
-    size_t end = normal.find("\r\n", pos);
-    if (end == std::string::npos) end = normal.size();
-    std::string line = Trimmed(normal.substr(pos, end - pos));
-    if (!line.empty() && line[0] != '#') lines.push_back({number, std::move(line)});
-    pos = end + 2;
+  for (size_t i = 0; i < all.size(); ++i) {
+    std::string line = Trimmed(all[i]);
+    if (!line.empty() && line[0] != '#')
+      lines.push_back({static_cast<int>(i) + 1, std::move(line)});
   }
   return lines;
 }

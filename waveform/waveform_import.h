@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace korvane {
+
+// The separators that may be named, as the command line and the import dialog offer them.
+inline constexpr std::array<std::pair<const char*, char>, 4> kSeparatorNames{
+    {{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"blank", ' '}}};
 
 struct ImportOptions {
   // The column to take, counted from 1; 0 takes the first column that holds a number in

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "waveform/waveform_check.h"
+#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -22,8 +23,8 @@ PlotData PlotOfList(const TForm1& form) {
     const std::string line = form.M_Waveform.Line(i);
     data.values.push_back(SampleFault(line) ? std::nullopt : std::optional(std::stoi(line)));
   }
-  data.tableSize = std::stoi(form.ED_MaxItem.Text());
-  data.faultLine = VerdictLine(form.ED_Status.Text());
+  data.tableSize = ChosenTableSize(form.WaveBits);
+  data.faultLine = form.FaultLine;
   return data;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "waveform/waveform_width.h"
+
 namespace korvane {
 
 enum class WaveShape { Sine, Triangle, Square, Rising, Falling, Dc, Noise, Formula };
@@ -22,7 +24,7 @@ const char* WaveShapeName(WaveShape shape);
 // x = frac(cycles * i / items + phase / 360), phase in degrees; each shape runs from lo to hi.
 struct ShapeParameters {
   WaveShape shape = WaveShape::Sine;
-  int items = 128;
+  int items = kStartTableSize;
   double cycles = 1;
   double phase = 0;
   double lo = 0;

@@ -20,14 +20,6 @@ struct Upload {
   std::vector<std::string> lines;
 };
 
-Upload TakeUpload(const TForm1& form) {
-  Upload upload{form.WaveBits, {}};
-  const int n = form.M_Waveform.LineCount();
-  upload.lines.reserve(n);
-  for (int i = 0; i < n; ++i) upload.lines.push_back(form.M_Waveform.Line(i));
-  return upload;
-}
-
 // Sends the 2n + 4 lines of the upload exchange, moving PB1 before every data and
 // verify-data line. Returns false, having sent no further line, once the connection flag
 // is off (a line that SendCmd would drop must not count as sent) or the port has been
@@ -69,7 +61,7 @@ void TForm1::BtnWaveSendClick(TObject*) {
   // A check during an upload's pause can enable the button and write "OK" again; the
   // running upload still keeps a second one out.
   if (uploadRunning_ || ED_Status.Text() != kCheckPassed) return;
-  const Upload upload = TakeUpload(*this);
+  const Upload upload{WaveBits, M_Waveform.Lines()};
   bool sentAll = false;
   {
     const RunningUpload running(uploadRunning_);

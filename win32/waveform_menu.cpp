@@ -2,6 +2,7 @@
 #include "win32/waveform_menu.h"
 
 #include "waveform/waveform_values.h"
+#include "waveform/waveform_width.h"
 #include "win32/waveform_dialogs.h"
 #include "win32/waveform_preview.h"
 
@@ -12,7 +13,7 @@ namespace {
 // Runs the dialog of the model over the memo's window; OK puts its list into the memo.
 template <class Model>
 void RunDialog(MemoAdapter& memo, const TForm1& form) {
-  Model model(std::stoi(form.ED_MaxItem.Text()));
+  Model model(ChosenTableSize(form.WaveBits));
   if (RunWaveformDialog(GetAncestor(memo.Handle(), GA_ROOT), model))
     memo.ReplaceAsUserEdit(WaveformText(model.Samples()));
 }

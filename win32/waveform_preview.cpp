@@ -22,7 +22,8 @@ struct Preview {
   const TForm1& form;
   HFONT font = nullptr;
   // What was drawn last, so an unchanged list is not read again.
-  std::string text = {}, status = {}, maxItem = {};
+  std::string text = {}, status = {};
+  int waveBits = 0;
   bool drawn = false;
 };
 
@@ -34,12 +35,12 @@ void Refresh(HWND window) {
   Preview& p = PreviewOf(window);
   const TForm1& form = p.form;
   if (p.drawn && form.M_Waveform.Text() == p.text && form.ED_Status.Text() == p.status &&
-      form.ED_MaxItem.Text() == p.maxItem)
+      form.WaveBits == p.waveBits)
     return;
   p.drawn = true;
   p.text = form.M_Waveform.Text();
   p.status = form.ED_Status.Text();
-  p.maxItem = form.ED_MaxItem.Text();
+  p.waveBits = form.WaveBits;
   PlotData data = PlotOfList(form);
   SetDlgItemTextW(window, kPreviewSummaryId, Widen(PlotSummary(data, p.status)).c_str());
   SetPlotData(GetDlgItem(window, kPreviewPlotId), std::move(data));

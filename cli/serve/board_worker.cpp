@@ -3,7 +3,7 @@
 
 #include <asio/post.hpp>
 
-#include "base/decimal_number.h"
+#include "link/command_line.h"
 #include "link/protocol.h"
 #include "session/exit_codes.h"
 #include "settings/frequency_range.h"
@@ -97,7 +97,7 @@ void BoardWorker::SendSweepPoint() {
   const double point = sweep.points[sweep.next++];
   const std::uint64_t id = sweep.id;
   if (sweep.next == sweep.points.size()) sweep_.reset();
-  board_.Send(protocol::kSetFrq + ThreeDecimalText(LimitedFrequency(point)));
+  board_.Send(FrequencyLine(LimitedFrequency(point)));
   if (sweep_) return;
   // The last point's pause has passed: the sweep is over.
   ToNetwork([this, id] {

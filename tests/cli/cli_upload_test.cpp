@@ -11,6 +11,7 @@
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/runtime_dir.h"
 #include "tests/support/spawn.h"
+#include "waveform/waveform_lines.h"
 
 namespace korvane {
 namespace {
@@ -37,10 +38,8 @@ class CliUpload : public CliTest {
 
 TEST_F(CliUpload, TheDesignListGoesOutLineByLineAndVerifies) {
   StartBoard(5);
-  std::vector<std::string> design;
   const std::string text = DesignWaveformText();
-  for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-    design.push_back(text.substr(at, end - at));
+  const std::vector<std::string> design = WaveformLines(text);
   ASSERT_EQ(design.size(), 128u);
 
   const ProgramResult upload = OnBoard({"upload", File("design.csv", text)});

@@ -47,6 +47,9 @@ TEST(StartUp, DescriptionHoldsTheDesignStateOfEveryControl) {
   std::vector<std::string> pages;
   for (const TTabSheet* page : form.PageControl1.Pages()) pages.push_back(page->Caption());
   EXPECT_EQ(pages, (std::vector<std::string>{"COM-Settings", "Debug", "DDS", "User-Waveform"}));
+  // The maker's contact details, the project's homepage and the package's mail address.
+  EXPECT_EQ(form.StatusBar1.PanelText(1), "https://korvane.org");
+  EXPECT_EQ(form.StatusBar1.PanelText(2), "support@korvane.org");
   ASSERT_EQ(form.CB_ComPort.Items().size(), 20u);
   EXPECT_EQ(form.CB_ComPort.Items().front(), "COM1");
   EXPECT_EQ(form.CB_ComPort.Items().back(), "COM20");

@@ -105,10 +105,43 @@ TEST(PlotOfList, TakesTheMemoTheWidthAndTheChecksFault) {
   EXPECT_EQ(data.values,
             (std::vector<std::optional<int>>{1, std::nullopt, 4095, std::nullopt, std::nullopt}));
   EXPECT_EQ(data.tableSize, 4);
-  EXPECT_EQ(data.faultLine, VerdictLine(form.ED_Status.Text()));
+  EXPECT_EQ(form.ED_Status.Text(), "Error : too many items");
+  EXPECT_EQ(data.faultLine, std::nullopt);
   EXPECT_EQ(PlotSummary(data, form.ED_Status.Text()),
             "5 lines, table 4, 3 not a value; status: " + form.ED_Status.Text());
   EXPECT_EQ(PlotSummary(PlotOfSamples({1, 2}, 8), "OK"), "2 lines, table 8; status: OK");
+}
+
+// The fault mark stands as long as the check's verdict does: a new width or an edit takes
+// it away, and a check that passes leaves none.
+TEST(PlotOfList, MarksTheFaultOfTheLastCheckWhileItsVerdictStands) {
+  HeadlessServices app;
+  TForm1 form(app);
+  form.RaiseCreate();
+  form.M_Waveform.UserSetText("1\r\nx\r\n4095\r\n");
+  form.BtnCheck.UserClick();
+  ASSERT_EQ(form.ED_Status.Text(), "Error : wrong char, line=1");
+  EXPECT_EQ(PlotOfList(form).faultLine, 1);
+  EXPECT_EQ(PlotOfList(form).tableSize, 128);
+  form.CB_Width.UserPick(0);
+  EXPECT_EQ(PlotOfList(form).faultLine, std::nullopt);
+  EXPECT_EQ(PlotOfList(form).tableSize, 2);
+  form.BtnCheck.UserClick();
+  EXPECT_EQ(PlotOfList(form).faultLine, std::nullopt) << "too many items names no line";
+  form.CB_Width.UserPick(2);
+  form.BtnCheck.UserClick();
+  EXPECT_EQ(PlotOfList(form).faultLine, 1);
+  form.M_Waveform.UserSetText("1\r\n2\r\n");
+  EXPECT_EQ(PlotOfList(form).faultLine, std::nullopt);
+  form.M_Waveform.UserSetText("1\r\n2\r\n\r\n");
+  form.BtnCheck.UserClick();
+  EXPECT_EQ(PlotOfList(form).faultLine, 2);
+  form.M_Waveform.UserSetText("1\r\n2\r\n");
+  form.BtnCheck.UserClick();
+  ASSERT_EQ(form.ED_Status.Text(), "OK");
+  EXPECT_EQ(PlotOfList(form).faultLine, std::nullopt);
+  form.CB_Width.UserEdit("none");
+  EXPECT_EQ(PlotOfList(form).tableSize, 0) << "no width chosen";
 }
 
 }  // namespace

@@ -20,12 +20,6 @@ namespace {
 
 constexpr const char* kUnchecked = "? (please check Waveform)";
 
-std::vector<std::string> MemoLines(const TMemo& memo) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < memo.LineCount(); ++i) lines.push_back(memo.Line(i));
-  return lines;
-}
-
 // The 2n + 4 lines of an upload, each with its carriage return, as the board receives them.
 std::string UploadWire(int bits, const std::vector<std::string>& lines) {
   std::string wire = "USER_WAVE_WIDTH=" + std::to_string(bits) + "\rUSER_WAVE_START\r";
@@ -45,7 +39,7 @@ class WaveformUpload : public testing::Test {
  protected:
   void SetUp() override {
     form.RaiseCreate();
-    design = MemoLines(form.M_Waveform);
+    design = form.M_Waveform.Lines();
     form.PB1.Observer = [this] { positions.push_back(form.PB1.Position()); };
   }
 
