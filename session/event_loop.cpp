@@ -5,11 +5,11 @@
 namespace korvane {
 
 void EventLoop::RunUntil(Clock::time_point deadline, const std::function<bool()>& done) {
-  Wait(-1, deadline, done);
+  Wait(false, deadline, done);
 }
 
 bool EventLoop::WaitForInput(Clock::time_point deadline, const std::function<bool()>& done) {
-  return Wait(0, deadline, done);  // standard input
+  return Wait(true, deadline, done);
 }
 
 }  // namespace korvane

@@ -44,9 +44,9 @@ class EventLoop : public TaskPoster {
  private:
   // Runs the tasks posted so far.
   void ProcessMessages();
-  // Runs posted tasks until the deadline, an interrupt or done(); true as soon as input
-  // waits on descriptor fd (0, standard input; -1 for none).
-  bool Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done);
+  // Runs posted tasks until the deadline, an interrupt or done(); with forInput, true as soon
+  // as standard input has bytes (or its end) to read.
+  bool Wait(bool forInput, Clock::time_point deadline, const std::function<bool()>& done);
   TaskQueue tasks_;
   // What PostToUiThread sets to end a wait: the system's own, defined in each system's file.
   struct WakeUp;

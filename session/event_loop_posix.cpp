@@ -85,7 +85,7 @@ int EventLoop::StopSignal() const {
   return stopSignal;
 }
 
-bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {
+bool EventLoop::Wait(bool forInput, Clock::time_point deadline, const std::function<bool()>& done) {
   // Whatever done() asks changes with a posted task, which wakes the poll: no time-out of its
   // own, so an idle program sleeps until something happens.
   constexpr auto kLongestSleep = std::chrono::milliseconds(std::numeric_limits<int>::max());
@@ -98,11 +98,12 @@ bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<boo
     const auto sleep = std::min<std::chrono::nanoseconds>(left, kLongestSleep);
     const timespec timeout = {static_cast<time_t>(sleep.count() / 1000000000),
                               static_cast<long>(sleep.count() % 1000000000)};
-    pollfd fds[3] = {{wakeUp_->pipe[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {fd, POLLIN, 0}};
-    const nfds_t count = fd >= 0 ? 3 : 2;
+    pollfd fds[3] = {
+        {wakeUp_->pipe[0], POLLIN, 0}, {signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = forInput ? 3 : 2;
     const int ready = ppoll(fds, count, &timeout, nullptr);
     if (ready < 0 && errno != EINTR) return false;
-    if (ready > 0 && fd >= 0 && fds[2].revents != 0) {
+    if (ready > 0 && forInput && fds[2].revents != 0) {
       ProcessMessages();
       return true;
     }

@@ -84,14 +84,14 @@ int EventLoop::StopSignal() const {
   return interrupted ? SIGINT : 0;
 }
 
-bool EventLoop::Wait(int fd, Clock::time_point deadline, const std::function<bool()>& done) {
+bool EventLoop::Wait(bool forInput, Clock::time_point deadline, const std::function<bool()>& done) {
   // Pipes cannot be waited for with the events: standard input is looked at every 10 ms.
-  const auto longestSleep = std::chrono::milliseconds(fd >= 0 ? 10 : 100);
+  const auto longestSleep = std::chrono::milliseconds(forInput ? 10 : 100);
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   for (;;) {
     ProcessMessages();
     if (interrupted || (done && done())) return false;
-    if (fd >= 0 && InputWaits(input)) {
+    if (forInput && InputWaits(input)) {
       ProcessMessages();
       return true;
     }
