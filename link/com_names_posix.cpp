@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "link/com_names_posix.h"
 #include "link/com_names.h"
 
 #include <fcntl.h>

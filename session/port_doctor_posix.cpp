@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "link/com_names.h"
+#include "link/com_names_posix.h"
 #include "link/port_holders.h"
 #include "link/uucp_lock.h"
 

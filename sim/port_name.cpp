@@ -12,6 +12,7 @@
 
 #include "base/system_io.h"
 #include "link/com_names.h"
+#include "link/com_names_posix.h"
 
 namespace korvane::sim {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/main_form.h"
-#include "link/com_names.h"
+#include "link/com_names_posix.h"
 #include "tests/cli/cli_fixture.h"
 #include "tests/support/headless_services.h"
 

@@ -17,6 +17,7 @@
 #include "app/main_form.h"
 #include "base/errors.h"
 #include "link/com_names.h"
+#include "link/com_names_posix.h"
 #include "tests/support/headless_services.h"
 #include "tests/support/other_process.h"
 #include "tests/support/runtime_dir.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "link/com_names.h"
+#include "link/com_names_posix.h"
 #include "tests/support/pty_peer.h"
 
 namespace korvane {
