@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "base/object.h"
 
 namespace korvane {
-
-// Root of everything that can be the Sender of an event.
-class TObject {
- public:
-  TObject() = default;
-  TObject(const TObject&) = delete;
-  TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
-};
 
 // A control model holds its state and raises its events through the handler bound to it.
 // Program changes never raise the control's own event (the memo's whole-text set excepted);

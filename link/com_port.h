@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/controls.h"
+#include "base/object.h"
 #include "base/task_poster.h"
 #include "link/com_names.h"
 #include "link/port_holders.h"
