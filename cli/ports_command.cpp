@@ -124,9 +124,9 @@ void AddPortsCommand(CLI::App& app, Command& command) {
   sub->add_flag("--json", *json, "JSON instead of a table");
   sub->callback([&command, json] {
     command = [json](EventLoop&) {
-      const SystemRoot system = SystemRootFromEnvironment();
-      const std::vector<PortReport> reports = ExamineComPorts(system);
-      const bool modemManager = ModemManagerRuns(system);
+      const HostFiles host = HostFilesFromEnvironment();
+      const std::vector<PortReport> reports = ExamineComPorts(host);
+      const bool modemManager = ModemManagerRuns(host);
       WriteOut(*json ? Json(reports, modemManager).dump(2) + "\n" : Table(reports, modemManager));
       return int{kSuccess};
     };

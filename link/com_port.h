@@ -33,7 +33,7 @@ class TComPortN : public TObject {
   // window's close does; a command-line run turns it off so its last line reaches the board.
   bool DiscardOutputOnClose = true;
   // Where the open looks for other holders and writes its UUCP lock.
-  SystemRoots Roots;
+  HolderRoots Roots;
 
   void Open();
   void Close();

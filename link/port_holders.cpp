@@ -215,7 +215,7 @@ bool DescribeNode(const struct stat& info, const std::string& path, TerminalId& 
   return true;
 }
 
-TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal, pid_t self) {
+TerminalHolders FindHolders(const HolderRoots& roots, const TerminalId& terminal, pid_t self) {
   TerminalHolders holders;
   DIR* dir = opendir(roots.proc.c_str());
   if (dir == nullptr) {

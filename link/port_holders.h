@@ -9,12 +9,19 @@
 
 namespace korvane {
 
-// Where the system shows its processes and its UUCP lock files; tests and tools point them
-// at trees of their own.
-struct SystemRoots {
+// Where the holder checks see other holders of a device: the system's processes and its
+// UUCP lock files; tests point them at trees of their own.
+struct HolderRoots {
   std::string proc = "/proc";
   std::string lock = "/run/lock";
 };
+// The same places below root, a folder that stands for "/" ("" for the system itself).
+inline HolderRoots HolderRootsBelow(const std::string& root) {
+  HolderRoots roots;
+  roots.proc.insert(0, root);
+  roots.lock.insert(0, root);
+  return roots;
+}
 
 // A terminal device as the checks know it.
 struct TerminalId {
@@ -59,6 +66,6 @@ struct TerminalHolders {
 
 // Looks through every process; self, the caller, never counts as one that has the device
 // open or its master side, only as one whose controlling terminal it is.
-TerminalHolders FindHolders(const SystemRoots& roots, const TerminalId& terminal, pid_t self);
+TerminalHolders FindHolders(const HolderRoots& roots, const TerminalId& terminal, pid_t self);
 
 }  // namespace korvane

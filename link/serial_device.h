@@ -36,7 +36,7 @@ class SerialDevice {
   // control, DTR and RTS off; bytes that waited before the open are dropped (they answer an
   // earlier connection). Where the system lets other holders be seen, roots says where to
   // look for them. Fails with kOpenFailed.
-  SerialDevice(const std::string& path, const SystemRoots& roots);
+  SerialDevice(const std::string& path, const HolderRoots& roots);
   // Releases the device, also a gone one, if Close has not.
   ~SerialDevice();
   SerialDevice(const SerialDevice&) = delete;

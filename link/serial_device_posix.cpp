@@ -54,7 +54,7 @@ void DropModemLines(int fd) {
 // flock keeps out programs that take the same lock, TIOCEXCL every further open but root's,
 // the UUCP lock programs that honour those; and a device that another process already
 // holds, or that is someone's terminal, is refused.
-int OpenExclusive(const std::string& path, const SystemRoots& roots, UucpLock& lock) {
+int OpenExclusive(const std::string& path, const HolderRoots& roots, UucpLock& lock) {
   const int fd = RetryInterrupted(
       [&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
   if (fd < 0) FailOpen(errno);
@@ -86,7 +86,7 @@ struct SerialDevice::Handles {
   int wakeWrite = -1;
 };
 
-SerialDevice::SerialDevice(const std::string& path, const SystemRoots& roots)
+SerialDevice::SerialDevice(const std::string& path, const HolderRoots& roots)
     : h_(std::make_unique<Handles>()) {
   h_->fd = OpenExclusive(path, roots, h_->lock);
   int wake[2];

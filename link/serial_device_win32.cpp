@@ -95,7 +95,7 @@ struct SerialDevice::Handles {
 
 // The system itself keeps every other program out of an open port, so there are no other
 // holders to look for.
-SerialDevice::SerialDevice(const std::string& path, const SystemRoots&)
+SerialDevice::SerialDevice(const std::string& path, const HolderRoots&)
     : h_(std::make_unique<Handles>()) {
   for (HANDLE event : {h_->stop.get(), h_->watch.get(), h_->read.get(), h_->write.get()})
     if (event == nullptr) FailOpen(GetLastError());

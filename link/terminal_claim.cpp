@@ -8,7 +8,7 @@
 
 namespace korvane {
 
-int ClaimTerminal(int fd, const std::string& path, const SystemRoots& roots, UucpLock& lock) {
+int ClaimTerminal(int fd, const std::string& path, const HolderRoots& roots, UucpLock& lock) {
   TerminalId terminal;
   if (!IdentifyTerminal(fd, path, terminal) || IsPtyMultiplexer(terminal.rdev) ||
       IsSystemTerminal(terminal.rdev))

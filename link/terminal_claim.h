@@ -13,6 +13,6 @@ namespace korvane {
 // process's controlling terminal, one that another process has open, one left in exclusive
 // mode by a holder that cannot be seen, and one that a live UUCP lock names; on success
 // lock holds the device's UUCP lock. Returns 0, or the error number to report.
-int ClaimTerminal(int fd, const std::string& path, const SystemRoots& roots, UucpLock& lock);
+int ClaimTerminal(int fd, const std::string& path, const HolderRoots& roots, UucpLock& lock);
 
 }  // namespace korvane

@@ -15,7 +15,7 @@
 
 namespace korvane {
 
-std::string UucpLockPath(const SystemRoots& roots, const std::string& devicePath) {
+std::string UucpLockPath(const HolderRoots& roots, const std::string& devicePath) {
   std::string name = devicePath.starts_with("/dev/") ? devicePath.substr(5) : devicePath;
   if (name.starts_with('/')) name.erase(0, 1);
   for (char& c : name)
@@ -23,11 +23,11 @@ std::string UucpLockPath(const SystemRoots& roots, const std::string& devicePath
   return roots.lock + "/LCK.." + name;
 }
 
-bool ProcessRuns(const SystemRoots& roots, pid_t pid) {
+bool ProcessRuns(const HolderRoots& roots, pid_t pid) {
   struct stat info {};
   if (stat((roots.proc + "/" + std::to_string(pid)).c_str(), &info) == 0) return true;
   // A proc tree mounted to hide other users' processes does not show every one that runs.
-  return roots.proc == SystemRoots{}.proc && (kill(pid, 0) == 0 || errno == EPERM);
+  return roots.proc == HolderRoots{}.proc && (kill(pid, 0) == 0 || errno == EPERM);
 }
 
 namespace {
@@ -65,13 +65,13 @@ std::optional<UucpLockState> ReadLockFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<UucpLockState> ReadUucpLock(const SystemRoots& roots, const std::string& devicePath) {
+std::optional<UucpLockState> ReadUucpLock(const HolderRoots& roots, const std::string& devicePath) {
   std::optional<UucpLockState> state = ReadLockFile(UucpLockPath(roots, devicePath));
   if (state && state->pid != 0) state->live = ProcessRuns(roots, state->pid);
   return state;
 }
 
-bool UucpLock::Take(const SystemRoots& roots, const std::string& devicePath) {
+bool UucpLock::Take(const HolderRoots& roots, const std::string& devicePath) {
   Release();
   const std::string path = UucpLockPath(roots, devicePath);
   const std::string temporary = roots.lock + "/LTMP." + std::to_string(getpid());

@@ -13,7 +13,7 @@ namespace korvane {
 // A UUCP lock file: programs that honour them keep out of a device while a live process
 // has locked it. Its name is "LCK.." followed by the device's path below /dev with "/" as
 // "_" (LCK..ttyACM0, LCK..pts_3); it holds the locking process's number in decimal.
-std::string UucpLockPath(const SystemRoots& roots, const std::string& devicePath);
+std::string UucpLockPath(const HolderRoots& roots, const std::string& devicePath);
 
 struct UucpLockState {
   std::string path;
@@ -29,10 +29,10 @@ struct UucpLockState {
 inline constexpr int kUucpLockWriteGraceSeconds = 1;
 
 // The lock file for the device, when there is one.
-std::optional<UucpLockState> ReadUucpLock(const SystemRoots& roots, const std::string& devicePath);
+std::optional<UucpLockState> ReadUucpLock(const HolderRoots& roots, const std::string& devicePath);
 
 // Whether a process runs, as the proc tree shows it.
-bool ProcessRuns(const SystemRoots& roots, pid_t pid);
+bool ProcessRuns(const HolderRoots& roots, pid_t pid);
 
 // The lock file of one open device, held by this process: Take writes it, the destructor and
 // Release remove it.
@@ -47,7 +47,7 @@ class UucpLock {
   // lock, one whose process has gone or that names no process, is removed first. Where no lock can
   // be written (a lock folder that is missing or not ours to write), the device is taken without
   // one.
-  bool Take(const SystemRoots& roots, const std::string& devicePath);
+  bool Take(const HolderRoots& roots, const std::string& devicePath);
   void Release();
 
  private:

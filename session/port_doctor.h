@@ -9,14 +9,15 @@
 
 namespace korvane {
 
-// Where the doctor reads the system: the folder that stands for "/", empty for the real
-// system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
-// their own and name it in KORVANE_SYSTEM_ROOT.
-struct SystemRoot {
+// Where the doctor reads the system's files: the folder that stands for "/", empty for the
+// real system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
+// their own and name it in KORVANE_SYSTEM_ROOT; the holder checks look below it as well
+// (HolderRootsBelow).
+struct HostFiles {
   std::string root;
   std::string Path(const std::string& absolute) const { return root + absolute; }
 };
-SystemRoot SystemRootFromEnvironment();
+HostFiles HostFilesFromEnvironment();
 
 struct UsbDevice {
   std::string vendorId;
@@ -59,11 +60,10 @@ struct PortReport {
   std::string blockingLock;  // a folder where the lock file belongs, which keeps all out
 };
 
-PortReport ExaminePort(const SystemRoot& system, const std::string& name,
-                       const std::string& device);
+PortReport ExaminePort(const HostFiles& host, const std::string& name, const std::string& device);
 // COM1 to COM20, in order.
-std::vector<PortReport> ExamineComPorts(const SystemRoot& system);
-bool ModemManagerRuns(const SystemRoot& system);
+std::vector<PortReport> ExamineComPorts(const HostFiles& host);
+bool ModemManagerRuns(const HostFiles& host);
 
 // What to do about the report's port, one line each; none when it should open.
 std::vector<std::string> Advice(const PortReport& report);

@@ -52,9 +52,9 @@ struct Identity {
   std::vector<gid_t> groups;
 };
 
-Identity ReadIdentity(const SystemRoot& system) {
+Identity ReadIdentity(const HostFiles& host) {
   Identity identity{geteuid(), {}};
-  std::ifstream status(system.Path("/proc/self/status"));
+  std::ifstream status(host.Path("/proc/self/status"));
   for (std::string line; std::getline(status, line);) {
     std::istringstream fields(line);
     std::string key;
@@ -87,35 +87,34 @@ void ForEachEntry(const std::string& file, Entry* (*next)(FILE*), Visit visit) {
 }
 
 template <class Visit>
-void ForEachUser(const SystemRoot& system, Visit visit) {
-  if (!system.root.empty())
-    return ForEachEntry<passwd>(system.Path("/etc/passwd"), fgetpwent, visit);
+void ForEachUser(const HostFiles& host, Visit visit) {
+  if (!host.root.empty()) return ForEachEntry<passwd>(host.Path("/etc/passwd"), fgetpwent, visit);
   setpwent();
   while (const passwd* entry = getpwent()) visit(*entry);
   endpwent();
 }
 
 template <class Visit>
-void ForEachGroup(const SystemRoot& system, Visit visit) {
-  if (!system.root.empty())
-    return ForEachEntry<struct group>(system.Path("/etc/group"), fgetgrent, visit);
+void ForEachGroup(const HostFiles& host, Visit visit) {
+  if (!host.root.empty())
+    return ForEachEntry<struct group>(host.Path("/etc/group"), fgetgrent, visit);
   setgrent();
   while (const struct group* entry = getgrent()) visit(*entry);
   endgrent();
 }
 
-Names LookUpNames(const SystemRoot& system, uid_t uid, uid_t owner, gid_t groupId) {
+Names LookUpNames(const HostFiles& host, uid_t uid, uid_t owner, gid_t groupId) {
   Names names;
   names.owner = std::to_string(owner);
   names.group = std::to_string(groupId);
-  ForEachUser(system, [&](const passwd& entry) {
+  ForEachUser(host, [&](const passwd& entry) {
     if (entry.pw_uid == uid) {
       names.user = entry.pw_name;
       names.userGroup = entry.pw_gid;
     }
     if (entry.pw_uid == owner) names.owner = entry.pw_name;
   });
-  ForEachGroup(system, [&](const struct group& entry) {
+  ForEachGroup(host, [&](const struct group& entry) {
     if (entry.gr_gid != groupId) return;
     names.group = entry.gr_name;
     for (char** member = entry.gr_mem; *member != nullptr; ++member)
@@ -127,9 +126,9 @@ Names LookUpNames(const SystemRoot& system, uid_t uid, uid_t owner, gid_t groupI
 }
 
 // Read and write permission for this user, from the device's owner, group and mode.
-PortAccess ReadAccess(const SystemRoot& system, const struct stat& info) {
-  const Identity me = ReadIdentity(system);
-  const Names names = LookUpNames(system, me.uid, info.st_uid, info.st_gid);
+PortAccess ReadAccess(const HostFiles& host, const struct stat& info) {
+  const Identity me = ReadIdentity(host);
+  const Names names = LookUpNames(host, me.uid, info.st_uid, info.st_gid);
   PortAccess access;
   access.user = names.user;
   access.owner = names.owner;
@@ -148,8 +147,8 @@ PortAccess ReadAccess(const SystemRoot& system, const struct stat& info) {
 
 // The USB device a tty belongs to: the first folder up from its sysfs device that carries
 // the USB ids.
-std::optional<UsbDevice> ReadUsbDevice(const SystemRoot& system, const std::string& tty) {
-  char* real = realpath(system.Path("/sys/class/tty/" + tty + "/device").c_str(), nullptr);
+std::optional<UsbDevice> ReadUsbDevice(const HostFiles& host, const std::string& tty) {
+  char* real = realpath(host.Path("/sys/class/tty/" + tty + "/device").c_str(), nullptr);
   if (real == nullptr) return std::nullopt;
   std::string folder = real;
   std::free(real);
@@ -165,8 +164,8 @@ std::optional<UsbDevice> ReadUsbDevice(const SystemRoot& system, const std::stri
 }
 
 // The /dev/serial/by-id name whose link leads to the tty.
-std::string ByIdName(const SystemRoot& system, const std::string& tty) {
-  const std::string folder = system.Path("/dev/serial/by-id");
+std::string ByIdName(const HostFiles& host, const std::string& tty) {
+  const std::string folder = host.Path("/dev/serial/by-id");
   for (const std::string& entry : Entries(folder)) {
     char target[4096];
     const ssize_t n = readlink((folder + "/" + entry).c_str(), target, sizeof target - 1);
@@ -179,9 +178,9 @@ std::string ByIdName(const SystemRoot& system, const std::string& tty) {
 // Who holds the device at path: processes that have it open or as their controlling
 // terminal (a pseudo-terminal's own board, which holds its master side, does not count),
 // and a live lock file; a lock file whose process has ended is noted apart.
-void ReadHolders(const SystemRoot& system, const std::string& path, const struct stat& info,
+void ReadHolders(const HostFiles& host, const std::string& path, const struct stat& info,
                  PortReport& report) {
-  const SystemRoots roots{system.Path("/proc"), system.Path("/run/lock")};
+  const HolderRoots roots = HolderRootsBelow(host.root);
   TerminalId terminal;
   if (!DescribeNode(info, path, terminal)) return;
   const TerminalHolders holders = FindHolders(roots, terminal, getpid());
@@ -191,7 +190,7 @@ void ReadHolders(const SystemRoot& system, const std::string& path, const struct
   const std::optional<UucpLockState> lock =
       ReadUucpLock(roots, report.virtualBoard ? report.target : report.device);
   if (!lock) return;
-  const std::string shown = lock->path.substr(system.root.size());
+  const std::string shown = lock->path.substr(host.root.size());
   if (lock->directory) {
     report.blockingLock = shown;
   } else if (!lock->live) {
@@ -206,13 +205,12 @@ void ReadHolders(const SystemRoot& system, const std::string& path, const struct
 
 }  // namespace
 
-SystemRoot SystemRootFromEnvironment() {
+HostFiles HostFilesFromEnvironment() {
   const char* root = std::getenv("KORVANE_SYSTEM_ROOT");
-  return SystemRoot{root != nullptr ? root : ""};
+  return HostFiles{root != nullptr ? root : ""};
 }
 
-PortReport ExaminePort(const SystemRoot& system, const std::string& name,
-                       const std::string& device) {
+PortReport ExaminePort(const HostFiles& host, const std::string& name, const std::string& device) {
   PortReport report;
   report.name = name;
   report.device = device;
@@ -225,7 +223,7 @@ PortReport ExaminePort(const SystemRoot& system, const std::string& name,
     return report;
   }
   // Devices are looked for below the root; a registered board's terminal is where it is.
-  const std::string path = report.virtualBoard ? device : system.Path(device);
+  const std::string path = report.virtualBoard ? device : host.Path(device);
   if (report.virtualBoard) {
     char* real = realpath(device.c_str(), nullptr);
     if (real != nullptr) report.target = real;
@@ -235,26 +233,26 @@ PortReport ExaminePort(const SystemRoot& system, const std::string& name,
   report.exists = stat(path.c_str(), &info) == 0;
   if (!report.exists) return report;
   report.terminal = S_ISCHR(info.st_mode);
-  report.access = ReadAccess(system, info);
-  ReadHolders(system, path, info, report);
+  report.access = ReadAccess(host, info);
+  ReadHolders(host, path, info, report);
   if (!report.virtualBoard) {
-    report.usb = ReadUsbDevice(system, BaseName(device));
-    report.byId = ByIdName(system, BaseName(device));
+    report.usb = ReadUsbDevice(host, BaseName(device));
+    report.byId = ByIdName(host, BaseName(device));
   }
   return report;
 }
 
-std::vector<PortReport> ExamineComPorts(const SystemRoot& system) {
+std::vector<PortReport> ExamineComPorts(const HostFiles& host) {
   std::vector<PortReport> reports;
   for (int n = 1; n <= kComPortCount; ++n) {
     const std::string name = ComPortName(n);
-    reports.push_back(ExaminePort(system, name, ComDevicePath(name)));
+    reports.push_back(ExaminePort(host, name, ComDevicePath(name)));
   }
   return reports;
 }
 
-bool ModemManagerRuns(const SystemRoot& system) {
-  const std::string proc = system.Path("/proc");
+bool ModemManagerRuns(const HostFiles& host) {
+  const std::string proc = host.Path("/proc");
   for (const std::string& pid : Entries(proc))
     if (pid.find_first_not_of("0123456789") == std::string::npos &&
         FirstLine(proc + "/" + pid + "/comm") == "ModemManager")
@@ -313,7 +311,7 @@ std::string ModemManagerHint(const std::optional<UsbDevice>& usb) {
 std::string OpenFailureReason(const std::string& port, const std::string& device, int error) {
   // Whatever else holds it, a device that is no terminal is no port.
   if (error == ENOTTY) return device + " is not a serial port";
-  const PortReport report = ExaminePort(SystemRootFromEnvironment(), port, device);
+  const PortReport report = ExaminePort(HostFilesFromEnvironment(), port, device);
   const std::vector<std::string> advice = Advice(report);
   if (!advice.empty()) return advice.front();
   if (error == EWOULDBLOCK || error == EBUSY)
@@ -322,7 +320,7 @@ std::string OpenFailureReason(const std::string& port, const std::string& device
 }
 
 std::string PortSerialNumber(const std::string& port, const std::string& device) {
-  const PortReport report = ExaminePort(SystemRootFromEnvironment(), port, device);
+  const PortReport report = ExaminePort(HostFilesFromEnvironment(), port, device);
   return report.usb ? report.usb->serial : std::string();
 }
 

@@ -42,7 +42,7 @@ ClientWatch::Change ClientWatch::Closed() {
   // Events were lost: the programs that hold it now tell how many opens there are.
   if (overflow) {
     const int before = opens_;
-    opens_ = static_cast<int>(FindHolders(SystemRoots{}, terminal_, getpid()).open.size());
+    opens_ = static_cast<int>(FindHolders(HolderRoots{}, terminal_, getpid()).open.size());
     allClosed = allClosed || (before > 0 && opens_ == 0);
   }
   if (!allClosed) return Change::None;
@@ -52,7 +52,7 @@ ClientWatch::Change ClientWatch::Closed() {
 void ClientWatch::ClearLeftExclusiveMode() {
   int exclusive = 0;
   if (ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) return;
-  if (FindHolders(SystemRoots{}, terminal_, getpid()).open.empty()) ioctl(slave_, TIOCNXCL);
+  if (FindHolders(HolderRoots{}, terminal_, getpid()).open.empty()) ioctl(slave_, TIOCNXCL);
 }
 
 }  // namespace korvane::sim

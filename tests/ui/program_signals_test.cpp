@@ -66,7 +66,7 @@ TEST(Program, ClosesItsPortCleanlyOnEachStopSignal) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SimProcess board(KORVANE_SIM_PATH, {"--com", "20"});
-    const std::string lock = UucpLockPath(SystemRoots{}, board.SlavePath());
+    const std::string lock = UucpLockPath(HolderRoots{}, board.SlavePath());
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;
@@ -110,7 +110,7 @@ TEST(Program, ClosesItsPortCleanlyOnEachStopSignal) {
       waitpid(pid, &status, 0);
     }
     ASSERT_EQ(said, "open\n") << "the probe did not open COM20";
-    if (!locked) GTEST_SKIP() << "no lock file in " << SystemRoots{}.lock << " to look at";
+    if (!locked) GTEST_SKIP() << "no lock file in " << HolderRoots{}.lock << " to look at";
     EXPECT_TRUE(ended) << "still running after signal " << signal;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << " " << status;
     EXPECT_NE(stat(lock.c_str(), &info), 0) << lock << " left after signal " << signal;

@@ -183,7 +183,7 @@ TEST_F(PortHolders, AnExclusiveModeLeftByAKilledProgram) {
 
   // Where every process is visible, as to root, nobody explains it: the port is taken. Any
   // other user's open is refused by the terminal itself.
-  port.Roots.proc = SystemRoots{}.proc;
+  port.Roots.proc = HolderRoots{}.proc;
   EXPECT_EQ(OpenError(), geteuid() == 0 ? "" : kHeld);
 }
 
