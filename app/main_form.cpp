@@ -1,13 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_form.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "app/handler_dispatch.h"
 #include "link/com_names.h"
-#include "waveform/waveform_values.h"
-#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -19,24 +14,7 @@ std::vector<std::string> ComPortItems() {
   return items;
 }
 
-std::vector<std::string> WidthItems() {
-  std::vector<std::string> items;
-  for (int bits = kMinWaveBits; bits <= kMaxWaveBits; ++bits)
-    items.push_back(std::to_string(bits) + "bit (" + std::to_string(TableSize(bits)) + ")");
-  return items;
-}
-
 }  // namespace
-
-std::string DesignWaveformText() {
-  std::vector<int> samples;
-  for (int i = 0; i < kStartTableSize; ++i) {
-    const double value =
-        std::floor(2047.5 * (1.0 + std::sin(std::numbers::pi * i / double{kStartTableSize})));
-    samples.push_back(static_cast<int>(value));
-  }
-  return WaveformText(samples);
-}
 
 TForm1::TForm1(AppServices& app)
     : App(app),
@@ -46,8 +24,7 @@ TForm1::TForm1(AppServices& app)
       CB_ComPort("CB_ComPort", ComPortItems(), 0),
       ComPort(app),
       M_Waveform("M_Waveform", DesignWaveformText()),
-      ED_MaxItem("ED_MaxItem", std::to_string(kStartTableSize), true),
-      CB_Width("CB_Width", WidthItems(), WidthIndex(kStartWaveBits)) {
+      CB_Width("CB_Width", WidthItems(), -1) {
   auto bind = [this](void (TForm1::*handler)(TObject*), TObject* sender) {
     return [this, handler, sender] { RunHandler(App, [&] { (this->*handler)(sender); }); };
   };
@@ -69,6 +46,7 @@ TForm1::TForm1(AppServices& app)
   // Not through the dispatcher: what the receiver lets pass is never shown; the port stops
   // reception instead.
   ComPort.OnRxChar = [this](int count) { ComPortRxChar(&ComPort, count); };
+  SetWaveformStartTexts();
   SetSettingStartTexts();
 }
 

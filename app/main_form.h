@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/app_services.h"
 #include "app/controls.h"
@@ -53,7 +54,7 @@ class TForm1 : public TObject {
   TLabel Label7{"Label7", "Max-Value"};
   TEdit Edit5{"Edit5", "4095", true};
   TLabel Label8{"Label8", "Max-Items"};
-  TEdit ED_MaxItem;
+  TEdit ED_MaxItem{"ED_MaxItem", "", true};
   TEdit ED_Items{"ED_Items", "0", true};
   TLabel Label9{"Label9", "Items"};
   TLabel Label10{"Label10", "Status"};
@@ -118,9 +119,15 @@ class TForm1 : public TObject {
   void SB_FrqChange(TObject* Sender);
   void CB_WidthChange(TObject* Sender);
 
-  // The settings' part of the start state, defined in settings/: the texts the four
-  // setting fields start with (at construction), and the frequency limit MaxFrq with the
-  // fields that show it (at start-up).
+  // Each subsystem's part of the start state, defined in its folder. The waveform page's
+  // (waveform/): the list of widths, the start width in the list and the size of its table
+  // (at construction), and the start width as WaveBits with the fields that show it (at
+  // start-up). The settings' (settings/): the texts the four setting fields start with (at
+  // construction), and the frequency limit MaxFrq with the fields that show it (at
+  // start-up).
+  static std::vector<std::string> WidthItems();
+  void SetWaveformStartTexts();
+  void StartWaveformWidth();
   void SetSettingStartTexts();
   void StartFrequencyRange();
 
@@ -144,7 +151,7 @@ class TForm1 : public TObject {
 };
 
 // The design lines of M_Waveform, as many as the table of the start width holds (n): line i
-// holds floor(2047.5 * (1 + sin(pi * i / n))), each followed by CR LF.
+// holds floor(2047.5 * (1 + sin(pi * i / n))), each followed by CR LF. Defined in waveform/.
 std::string DesignWaveformText();
 
 }  // namespace korvane

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_form.h"
-#include "waveform/waveform_width.h"
 
 namespace korvane {
 
@@ -9,9 +8,7 @@ void TForm1::FormCreate(TObject*) {
   AppPath = exe.substr(0, exe.find_last_of('/') + 1);
   if (AppPath.empty() || AppPath.back() != '/') AppPath += '/';
   StartFrequencyRange();
-  WaveBits = kStartWaveBits;
-  CB_Width.SetItemIndex(WidthIndex(WaveBits));
-  ED_MaxItem.SetText(std::to_string(ChosenTableSize(WaveBits)));
+  StartWaveformWidth();
   RxLine.clear();
   StatusBar1.SetPanelText(0, "Comport = closed");
   PageControl1.ShowPage(0);
