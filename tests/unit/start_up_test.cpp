@@ -57,6 +57,9 @@ TEST(StartUp, DescriptionHoldsTheDesignStateOfEveryControl) {
   ASSERT_EQ(form.CB_Width.Items().size(), 12u);
   EXPECT_EQ(form.CB_Width.Items().front(), "1bit (2)");
   EXPECT_EQ(form.CB_Width.Items().back(), "12bit (4096)");
+  EXPECT_EQ(form.CB_Width.ItemIndex(), 6);
+  EXPECT_EQ(form.CB_Width.Text(), "7bit (128)");
+  EXPECT_EQ(form.ED_MaxItem.Text(), "128");
   EXPECT_EQ(form.ED_Status.Text(), "? (please check Waveform)");
   EXPECT_EQ(form.ED_Items.Text(), "0");
   EXPECT_EQ(form.ED_Max.Text(), "10000.000");
