@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "base/system_io_posix.h"
 #include "base/system_io.h"
 
 #include <unistd.h>

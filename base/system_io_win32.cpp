@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The Win32 side of system_io.h. Its calls are not interrupted by signals, so nothing is
-// retried; of the rest, the program's start needs only this.
+// The Win32 side of system_io.h.
 #include "base/system_io.h"
 
 namespace korvane {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 
 namespace korvane {
 

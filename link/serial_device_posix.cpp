@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 #include "link/serial_device.h"
 #include "link/terminal_claim.h"
 

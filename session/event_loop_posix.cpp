@@ -11,7 +11,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 
 namespace korvane {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/release.h"
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 #include "sim/board.h"
 #include "sim/client_watch.h"
 #include "sim/port_name.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 #include "link/com_names.h"
 #include "link/com_names_posix.h"
 

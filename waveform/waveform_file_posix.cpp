@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "base/errors.h"
-#include "base/system_io.h"
+#include "base/system_io_posix.h"
 #include "waveform/temporary_name.h"
 
 namespace korvane {
