@@ -39,8 +39,7 @@ void CloseOutput() {
   if (std::fclose(stdout) != 0) Fail("standard output", errno);
 }
 
-std::string TableRow(const std::vector<std::string>& columns,
-                     std::initializer_list<size_t> widths) {
+std::string TableRow(const std::vector<std::string>& columns, const std::vector<size_t>& widths) {
   std::string row;
   auto width = widths.begin();
   for (size_t i = 0; i < columns.size(); ++i) {

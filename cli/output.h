@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +30,6 @@ void CloseOutput();
 
 // One line of a table: each column but the last padded with blanks to its width (as
 // printf's %-Ns pads) and followed by one blank.
-std::string TableRow(const std::vector<std::string>& columns, std::initializer_list<size_t> widths);
+std::string TableRow(const std::vector<std::string>& columns, const std::vector<size_t>& widths);
 
 }  // namespace korvane::cli

@@ -42,92 +42,121 @@ std::string HeldBy(const PortReport& report) {
   return Dash(held);
 }
 
-// One row of the table.
-std::string Row(const std::vector<std::string>& columns) {
-  return TableRow(columns, {6, 34, 8, 6, 14});
+// A column of the table: its heading, its width (the last one's is not used) and its text for
+// a port.
+struct Column {
+  const char* heading;
+  size_t width;
+  std::string (*text)(const PortReport&);
+};
+
+// The columns of what the system lets the doctor see.
+std::vector<Column> Columns(PortView view) {
+  const Column port{"PORT", 6, [](const PortReport& r) { return r.name; }};
+  const auto device = [](const PortReport& r) { return r.device; };
+  if (view == PortView::Opened)
+    return {
+        port, {"DEVICE", 10, device}, {"STATE", 0, [](const PortReport& r) { return r.state; }}};
+  return {port,
+          {"DEVICE", 34, device},
+          {"PRESENT", 8, [](const PortReport& r) { return std::string(r.exists ? "yes" : "no"); }},
+          {"ACCESS", 6, Access},
+          {"HELD BY", 14, HeldBy},
+          {"WHAT", 0, What}};
 }
 
-std::string Table(const std::vector<PortReport>& reports, bool modemManager) {
-  std::string out = Row({"PORT", "DEVICE", "PRESENT", "ACCESS", "HELD BY", "WHAT"});
-  for (const PortReport& r : reports)
-    out += Row({r.name, r.device, r.exists ? "yes" : "no", Access(r), HeldBy(r), What(r)});
+std::string Table(const ComPortsReport& report) {
+  const std::vector<Column> columns = Columns(report.view);
+  std::vector<std::string> headings;
+  std::vector<size_t> widths;
+  for (const Column& column : columns) {
+    headings.push_back(column.heading);
+    widths.push_back(column.width);
+  }
+  std::string out = TableRow(headings, widths);
+  for (const PortReport& r : report.ports) {
+    std::vector<std::string> row;
+    for (const Column& column : columns) row.push_back(column.text(r));
+    out += TableRow(row, widths);
+  }
   bool first = true;
-  for (const PortReport& r : reports) {
+  for (const PortReport& r : report.ports) {
     std::vector<std::string> notes;
     if (!r.byId.empty()) notes.push_back("also " + r.byId);
     if (!r.staleLock.empty())
       notes.push_back("stale lock " + r.staleLock +
                       " of a process that has ended or of none; the next open takes it over");
-    // A missing device is the usual state of a port name; only a present one, or a board
-    // that has gone, gets advice.
-    if (r.exists || r.gone)
-      for (const std::string& advice : Advice(r)) notes.push_back(advice);
+    notes.insert(notes.end(), r.advice.begin(), r.advice.end());
     for (const std::string& note : notes) {
       out += (first ? "\n" : "") + r.name + ": " + note + "\n";
       first = false;
     }
   }
-  if (modemManager) {
-    std::optional<UsbDevice> usb;
-    for (const PortReport& r : reports)
-      if (r.usb && !usb) usb = r.usb;
-    out += "\n" + ModemManagerHint(usb) + "\n";
+  if (report.modemManager && report.modemManager->running)
+    out += "\n" + report.modemManager->hint + "\n";
+  return out;
+}
+
+nlohmann::json Json(const PortReport& r, PortView view) {
+  nlohmann::json port = {{"name", r.name}, {"device", r.device}};
+  if (view == PortView::Opened) {
+    port["state"] = r.state;
+    return port;
+  }
+  port["kind"] = r.virtualBoard ? "virtual" : "device";
+  port["exists"] = r.exists;
+  port["serial_port"] = r.terminal;
+  port["advice"] = r.advice;
+  if (!r.target.empty()) port["target"] = r.target;  // none for a board that is gone
+  if (r.usb)
+    port["usb"] = {{"vendor_id", r.usb->vendorId},
+                   {"product_id", r.usb->productId},
+                   {"manufacturer", r.usb->manufacturer},
+                   {"product", r.usb->product},
+                   {"serial", r.usb->serial}};
+  if (!r.byId.empty()) port["by_id"] = r.byId;
+  if (r.exists)
+    port["access"] = {{"may_open", r.access.mayOpen}, {"user", r.access.user},
+                      {"owner", r.access.owner},      {"group", r.access.group},
+                      {"in_group", r.access.inGroup}, {"listed_in_group", r.access.listedInGroup}};
+  nlohmann::json holders = nlohmann::json::array();
+  for (const PortHolder& h : r.holders)
+    holders.push_back({{"pid", h.pid}, {"name", h.name}, {"how", h.how}});
+  port["holders"] = holders;
+  if (!r.staleLock.empty()) port["stale_lock"] = r.staleLock;
+  return port;
+}
+
+nlohmann::json Json(const ComPortsReport& report) {
+  nlohmann::json ports = nlohmann::json::array();
+  for (const PortReport& r : report.ports) ports.push_back(Json(r, report.view));
+  nlohmann::json out = {{"schema", kJsonSchema}, {"ports", ports}};
+  if (report.modemManager) {
+    nlohmann::json& modem = out["modem_manager"] = {{"running", report.modemManager->running}};
+    if (report.modemManager->running) modem["hint"] = report.modemManager->hint;
   }
   return out;
 }
 
-nlohmann::json Json(const std::vector<PortReport>& reports, bool modemManager) {
-  nlohmann::json ports = nlohmann::json::array();
-  std::optional<UsbDevice> firstUsb;
-  for (const PortReport& r : reports) {
-    nlohmann::json port = {{"name", r.name},
-                           {"device", r.device},
-                           {"kind", r.virtualBoard ? "virtual" : "device"},
-                           {"exists", r.exists},
-                           {"serial_port", r.terminal},
-                           {"advice", r.exists || r.gone ? Advice(r) : std::vector<std::string>{}}};
-    if (!r.target.empty()) port["target"] = r.target;  // none for a board that is gone
-    if (r.usb) {
-      port["usb"] = {{"vendor_id", r.usb->vendorId},
-                     {"product_id", r.usb->productId},
-                     {"manufacturer", r.usb->manufacturer},
-                     {"product", r.usb->product},
-                     {"serial", r.usb->serial}};
-      if (!firstUsb) firstUsb = r.usb;
-    }
-    if (!r.byId.empty()) port["by_id"] = r.byId;
-    if (r.exists)
-      port["access"] = {
-          {"may_open", r.access.mayOpen}, {"user", r.access.user},
-          {"owner", r.access.owner},      {"group", r.access.group},
-          {"in_group", r.access.inGroup}, {"listed_in_group", r.access.listedInGroup}};
-    nlohmann::json holders = nlohmann::json::array();
-    for (const PortHolder& h : r.holders)
-      holders.push_back({{"pid", h.pid}, {"name", h.name}, {"how", h.how}});
-    port["holders"] = holders;
-    if (!r.staleLock.empty()) port["stale_lock"] = r.staleLock;
-    ports.push_back(port);
-  }
-  nlohmann::json modem = {{"running", modemManager}};
-  if (modemManager) modem["hint"] = ModemManagerHint(firstUsb);
-  return {{"schema", kJsonSchema}, {"ports", ports}, {"modem_manager", modem}};
+// What the listing tells of each port.
+const char* Summary(PortView view) {
+  return view == PortView::Opened
+             ? "For COM1 to COM20: the device each leads to and whether it is present, in use "
+               "or missing"
+             : "For COM1 to COM20: the device each leads to, what it is, whether you may open "
+               "it, who holds it, and what to do";
 }
 
 }  // namespace
 
 void AddPortsCommand(CLI::App& app, Command& command) {
-  CLI::App* sub = app.add_subcommand(
-      "ports",
-      "For COM1 to COM20: the device each leads to, what it is, whether you may open "
-      "it, who holds it, and what to do");
+  CLI::App* sub = app.add_subcommand("ports", Summary(kPortView));
   auto json = std::make_shared<bool>(false);
   sub->add_flag("--json", *json, "JSON instead of a table");
   sub->callback([&command, json] {
     command = [json](EventLoop&) {
-      const HostFiles host = HostFilesFromEnvironment();
-      const std::vector<PortReport> reports = ExamineComPorts(host);
-      const bool modemManager = ModemManagerRuns(host);
-      WriteOut(*json ? Json(reports, modemManager).dump(2) + "\n" : Table(reports, modemManager));
+      const ComPortsReport report = ExamineComPorts();
+      WriteOut(*json ? Json(report).dump(2) + "\n" : Table(report));
       return int{kSuccess};
     };
   });

@@ -9,15 +9,17 @@
 
 namespace korvane {
 
-// Where the doctor reads the system's files: the folder that stands for "/", empty for the
-// real system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
-// their own and name it in KORVANE_SYSTEM_ROOT; the holder checks look below it as well
-// (HolderRootsBelow).
-struct HostFiles {
-  std::string root;
-  std::string Path(const std::string& absolute) const { return root + absolute; }
+// How closely the system lets the doctor look at a port.
+enum class PortView {
+  // The device node, who may open it, its USB ids and every process or lock file that holds
+  // it (POSIX systems).
+  Examined,
+  // Only what an open of the port finds: Windows keeps each port to one program and names
+  // no holder.
+  Opened,
 };
-HostFiles HostFilesFromEnvironment();
+// What this system's doctor sees.
+extern const PortView kPortView;
 
 struct UsbDevice {
   std::string vendorId;
@@ -43,10 +45,15 @@ struct PortHolder {
   std::string how;  // "has it open", "has it as controlling terminal", "lock file"
 };
 
-// What one COM name leads to and why it may not open.
+// What one COM name leads to and why it may not open. Each view fills its own fields.
 struct PortReport {
   std::string name;    // "COM3", or the device path given
   std::string device;  // the path opening it uses
+
+  // PortView::Opened: "present", "in use", "missing", or the system's error.
+  std::string state;
+
+  // PortView::Examined:
   bool virtualBoard = false;
   bool gone = false;   // a virtual board's link that no running board holds
   std::string target;  // the terminal a registered virtual board leads to
@@ -58,17 +65,30 @@ struct PortReport {
   std::vector<PortHolder> holders;
   std::string staleLock;     // a lock file left by a process that has ended, or naming none
   std::string blockingLock;  // a folder where the lock file belongs, which keeps all out
+  // What to do, one line each: none when the port should open, and none for a device that
+  // is missing, the usual state of a port name, unless it is a board that has gone.
+  std::vector<std::string> advice;
 };
 
-PortReport ExaminePort(const HostFiles& host, const std::string& name, const std::string& device);
-// COM1 to COM20, in order.
-std::vector<PortReport> ExamineComPorts(const HostFiles& host);
-bool ModemManagerRuns(const HostFiles& host);
+// ModemManager, which may grab a board for a few seconds after it is plugged in.
+struct ModemManagerCheck {
+  bool running = false;
+  std::string hint;  // while it runs: the udev rule that keeps it away, with the board's ids
+};
 
-// What to do about the report's port, one line each; none when it should open.
-std::vector<std::string> Advice(const PortReport& report);
-// The hint for a system where ModemManager runs, with the ids of the board when known.
-std::string ModemManagerHint(const std::optional<UsbDevice>& usb);
+struct ComPortsReport {
+  PortView view = kPortView;
+  std::vector<PortReport> ports;                  // COM1 to COM20, in order
+  std::optional<ModemManagerCheck> modemManager;  // none where the system has none
+};
+
+// One port, leading to the device, as this system's doctor sees it. On POSIX systems the
+// files are read below the folder that KORVANE_SYSTEM_ROOT names, if it is set.
+PortReport ExaminePort(const std::string& name, const std::string& device);
+// Whether ModemManager runs, where the system has it; ports tell the board's ids.
+std::optional<ModemManagerCheck> CheckModemManager(const std::vector<PortReport>& ports);
+// Every COM name and ModemManager.
+ComPortsReport ExamineComPorts();
 
 // Why the port, leading to the device, could not be opened with the system's error number
 // error, and what to do: one line, as the doctor sees it.

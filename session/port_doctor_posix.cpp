@@ -24,6 +24,19 @@ namespace korvane {
 
 namespace {
 
+// Where the doctor reads the system's files: the folder that stands for "/", empty for the
+// real system. Tests build a made-up /sys, /dev, /proc, /etc and /run/lock below a folder of
+// their own and name it in KORVANE_SYSTEM_ROOT; the holder checks look below it as well.
+struct HostFiles {
+  std::string root;
+  std::string Path(const std::string& absolute) const { return root + absolute; }
+};
+
+HostFiles HostFilesFromEnvironment() {
+  const char* root = std::getenv("KORVANE_SYSTEM_ROOT");
+  return HostFiles{root != nullptr ? root : ""};
+}
+
 std::string FirstLine(const std::string& file) {
   std::ifstream in(file);
   std::string line;
@@ -203,14 +216,7 @@ void ReadHolders(const HostFiles& host, const std::string& path, const struct st
   }
 }
 
-}  // namespace
-
-HostFiles HostFilesFromEnvironment() {
-  const char* root = std::getenv("KORVANE_SYSTEM_ROOT");
-  return HostFiles{root != nullptr ? root : ""};
-}
-
-PortReport ExaminePort(const HostFiles& host, const std::string& name, const std::string& device) {
+PortReport Examine(const HostFiles& host, const std::string& name, const std::string& device) {
   PortReport report;
   report.name = name;
   report.device = device;
@@ -242,15 +248,6 @@ PortReport ExaminePort(const HostFiles& host, const std::string& name, const std
   return report;
 }
 
-std::vector<PortReport> ExamineComPorts(const HostFiles& host) {
-  std::vector<PortReport> reports;
-  for (int n = 1; n <= kComPortCount; ++n) {
-    const std::string name = ComPortName(n);
-    reports.push_back(ExaminePort(host, name, ComDevicePath(name)));
-  }
-  return reports;
-}
-
 bool ModemManagerRuns(const HostFiles& host) {
   const std::string proc = host.Path("/proc");
   for (const std::string& pid : Entries(proc))
@@ -258,6 +255,17 @@ bool ModemManagerRuns(const HostFiles& host) {
         FirstLine(proc + "/" + pid + "/comm") == "ModemManager")
       return true;
   return false;
+}
+
+std::string ModemManagerHint(const std::optional<UsbDevice>& usb) {
+  const std::string vendor = usb ? usb->vendorId : "<vendor id>";
+  const std::string product = usb ? usb->productId : "<product id>";
+  return "ModemManager runs and may grab the board for a few seconds after it is plugged in; "
+         "keep it away with a udev rule in /etc/udev/rules.d/99-korvane.rules: "
+         "ATTRS{idVendor}==\"" +
+         vendor + "\", ATTRS{idProduct}==\"" + product +
+         "\", ENV{ID_MM_DEVICE_IGNORE}=\"1\", then sudo udevadm control --reload and plug "
+         "the board in again";
 }
 
 std::vector<std::string> Advice(const PortReport& report) {
@@ -297,21 +305,33 @@ std::vector<std::string> Advice(const PortReport& report) {
   return advice;
 }
 
-std::string ModemManagerHint(const std::optional<UsbDevice>& usb) {
-  const std::string vendor = usb ? usb->vendorId : "<vendor id>";
-  const std::string product = usb ? usb->productId : "<product id>";
-  return "ModemManager runs and may grab the board for a few seconds after it is plugged in; "
-         "keep it away with a udev rule in /etc/udev/rules.d/99-korvane.rules: "
-         "ATTRS{idVendor}==\"" +
-         vendor + "\", ATTRS{idProduct}==\"" + product +
-         "\", ENV{ID_MM_DEVICE_IGNORE}=\"1\", then sudo udevadm control --reload and plug "
-         "the board in again";
+}  // namespace
+
+const PortView kPortView = PortView::Examined;
+
+PortReport ExaminePort(const std::string& name, const std::string& device) {
+  PortReport report = Examine(HostFilesFromEnvironment(), name, device);
+  // A missing device is the usual state of a port name; only a present one, or a board that
+  // has gone, gets advice.
+  if (report.exists || report.gone) report.advice = Advice(report);
+  return report;
+}
+
+std::optional<ModemManagerCheck> CheckModemManager(const std::vector<PortReport>& ports) {
+  ModemManagerCheck check;
+  check.running = ModemManagerRuns(HostFilesFromEnvironment());
+  if (!check.running) return check;
+  std::optional<UsbDevice> usb;
+  for (const PortReport& port : ports)
+    if (port.usb && !usb) usb = port.usb;
+  check.hint = ModemManagerHint(usb);
+  return check;
 }
 
 std::string OpenFailureReason(const std::string& port, const std::string& device, int error) {
   // Whatever else holds it, a device that is no terminal is no port.
   if (error == ENOTTY) return device + " is not a serial port";
-  const PortReport report = ExaminePort(HostFilesFromEnvironment(), port, device);
+  const PortReport report = Examine(HostFilesFromEnvironment(), port, device);
   const std::vector<std::string> advice = Advice(report);
   if (!advice.empty()) return advice.front();
   if (error == EWOULDBLOCK || error == EBUSY)
@@ -320,7 +340,7 @@ std::string OpenFailureReason(const std::string& port, const std::string& device
 }
 
 std::string PortSerialNumber(const std::string& port, const std::string& device) {
-  const PortReport report = ExaminePort(HostFilesFromEnvironment(), port, device);
+  const PortReport report = Examine(HostFilesFromEnvironment(), port, device);
   return report.usb ? report.usb->serial : std::string();
 }
 

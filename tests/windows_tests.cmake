@@ -58,6 +58,7 @@ set(KORVANE_WINDOWS_TESTS
   unit/window_layout_table_test.cpp
   unit/window_model_test.cpp
   windows/com_port_win32_test.cpp
+  windows/port_doctor_win32_test.cpp
   windows/waveform_file_win32_test.cpp)
 foreach(source ${KORVANE_WINDOWS_TESTS})
   get_filename_component(name ${source} NAME_WE)
@@ -67,6 +68,7 @@ foreach(source ${KORVANE_WINDOWS_TESTS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES LABELS ${folder}/${name} TIMEOUT 120)
 endforeach()
+target_link_libraries(port_doctor_win32_test PRIVATE korvane_session)
 
 # korvane-cli.exe against korvane-sim, the Linux program, through a COM name of the prefix.
 if(KORVANE_LINUX_BUILD)

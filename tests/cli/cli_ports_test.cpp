@@ -145,6 +145,14 @@ TEST_F(CliTest, PortsTellsWhatEachNameLeadsToAndWhatToDo) {
   // The same as a table, with the notes after it.
   const ProgramResult table = Cli({"ports"});
   EXPECT_EQ(table.exitCode, 0);
+  EXPECT_TRUE(table.out.starts_with(
+      "PORT   DEVICE                             PRESENT  ACCESS HELD BY        WHAT\n"
+      "COM1   /dev/ttyACM0                       yes      yes    -              USB 2341:0043 "
+      "Korvane DDS Generator serial K0001\n"))
+      << table.out;
+  EXPECT_NE(table.out.find("\nCOM3   /dev/ttyACM2                       yes      yes    "
+                           "777 minicom    not a serial port\n"),
+            std::string::npos);
   EXPECT_NE(table.out.find("COM1   /dev/ttyACM0"), std::string::npos) << table.out;
   EXPECT_NE(table.out.find("USB 2341:0043 Korvane DDS Generator serial K0001"), std::string::npos);
   EXPECT_NE(table.out.find("COM1: also /dev/serial/by-id/usb-Korvane_DDS_Generator_K0001-if00"),
