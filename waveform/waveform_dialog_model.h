@@ -66,7 +66,7 @@ class WaveformDialogModel {
   int TableSizeShown() const { return tableSize_; }
 
  protected:
-  // tableSize: the table of the width shown; 0 or less means none yet (128).
+  // tableSize: the table of the width shown; 0 or less means none yet (the start width's).
   WaveformDialogModel(const char* title, int tableSize, std::vector<DialogField> fields);
   // The list the values give; throws Exception with a message when they give none.
   virtual std::vector<int> Make() const = 0;

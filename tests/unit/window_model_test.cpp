@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "app/controls.h"
+#include "link/com_names.h"
 
 namespace korvane {
 namespace {
 
 std::vector<std::string> ComItems() {
   std::vector<std::string> items;
-  for (int n = 1; n <= 20; ++n) items.push_back("COM" + std::to_string(n));
+  for (int n = 1; n <= kComPortCount; ++n) items.push_back(ComPortName(n));
   return items;
 }
 
