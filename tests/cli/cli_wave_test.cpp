@@ -88,6 +88,17 @@ TEST_F(CliWaveTest, ImportReadsASpreadsheetsFileOrNamesTheLineItCannotRead) {
       Cli({"wave", "import", File("blanks.txt", "0,5\n1,5\n"), "--separator", "blank"});
   EXPECT_EQ(blanks.out, "0\r\n4095\r\n") << blanks.err;
 
+  // Each name splits the fields on its own character: the second column of two.
+  for (const auto& [name, separator] : {std::pair<const char*, const char*>{"comma", ","},
+                                        {"semicolon", ";"},
+                                        {"tab", "\t"},
+                                        {"blank", " "}}) {
+    const std::string two =
+        File("two.txt", std::string("1") + separator + "2\n3" + separator + "4\n");
+    const ProgramResult named = Cli({"wave", "import", two, "--separator", name, "--column", "2"});
+    EXPECT_EQ(named.out, "2\r\n4\r\n") << name << ": " << named.err;
+  }
+
   const std::string bad = File("bad.csv", "v\n1\nn/a\n");
   const ProgramResult unreadable = Cli({"wave", "import", bad});
   EXPECT_EQ(unreadable.exitCode, 1);

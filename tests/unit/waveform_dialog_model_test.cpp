@@ -174,6 +174,23 @@ TEST_F(ImportModelTest, ReadsAFileWithColumnRangeAndResampling) {
   EXPECT_FALSE(model.CanAccept());
 }
 
+// Each named choice splits the fields on its own character: the second column of two.
+TEST_F(ImportModelTest, EachSeparatorChoiceSplitsOnItsCharacter) {
+  const std::vector<std::string> texts(model.Fields()[ImportModel::Separator].texts.begin(),
+                                       model.Fields()[ImportModel::Separator].texts.end());
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"found in the text", "comma", "semicolon", "tab", "blank"}));
+  const char* const separators[] = {",", ";", "\t", " "};
+  model.SetNumber(ImportModel::Column, 2);
+  for (int choice = 1; choice <= 4; ++choice) {
+    const std::string sep = separators[choice - 1];
+    Read(Write("two.txt", ("1" + sep + "2\n3" + sep + "4\n").c_str()));
+    model.SetNumber(ImportModel::Separator, choice);
+    EXPECT_EQ(model.Samples(), (std::vector<int>{2, 4}))
+        << texts[choice] << ": " << model.Message();
+  }
+}
+
 TEST_F(ImportModelTest, AFileThatCannotBeReadSaysWhyUntilAnotherIsRead) {
   const std::string good = Write("good.txt", "1\n2\n");
   Read((std::filesystem::path(dir) / "missing.csv").string());
