@@ -8,7 +8,7 @@
 #include "base/object.h"
 #include "base/task_poster.h"
 #include "link/com_names.h"
-#include "link/port_holders.h"
+#include "link/holder_roots.h"
 
 namespace korvane {
 

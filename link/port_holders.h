@@ -7,21 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace korvane {
+#include "link/holder_roots.h"
 
-// Where the holder checks see other holders of a device: the system's processes and its
-// UUCP lock files; tests point them at trees of their own.
-struct HolderRoots {
-  std::string proc = "/proc";
-  std::string lock = "/run/lock";
-};
-// The same places below root, a folder that stands for "/" ("" for the system itself).
-inline HolderRoots HolderRootsBelow(const std::string& root) {
-  HolderRoots roots;
-  roots.proc.insert(0, root);
-  roots.lock.insert(0, root);
-  return roots;
-}
+namespace korvane {
 
 // A terminal device as the checks know it.
 struct TerminalId {

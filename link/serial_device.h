@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "link/port_holders.h"
+#include "link/holder_roots.h"
 
 namespace korvane {
 
