@@ -2,19 +2,8 @@
 #include "app/main_form.h"
 
 #include "app/handler_dispatch.h"
-#include "link/com_names.h"
 
 namespace korvane {
-
-namespace {
-
-std::vector<std::string> ComPortItems() {
-  std::vector<std::string> items;
-  for (int n = 1; n <= kComPortCount; ++n) items.push_back(ComPortName(n));
-  return items;
-}
-
-}  // namespace
 
 TForm1::TForm1(AppServices& app)
     : App(app),

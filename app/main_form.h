@@ -119,12 +119,14 @@ class TForm1 : public TObject {
   void SB_FrqChange(TObject* Sender);
   void CB_WidthChange(TObject* Sender);
 
-  // Each subsystem's part of the start state, defined in its folder. The waveform page's
-  // (waveform/): the list of widths, the start width in the list and the size of its table
-  // (at construction), and the start width as WaveBits with the fields that show it (at
-  // start-up). The settings' (settings/): the texts the four setting fields start with (at
-  // construction), and the frequency limit MaxFrq with the fields that show it (at
-  // start-up).
+  // Each subsystem's part of the start state, defined in its folder:
+  // - the port's (link/): the names CB_ComPort lists;
+  // - the waveform page's (waveform/): the list of widths, the start width in the list and
+  //   the size of its table (at construction), the start width as WaveBits with the fields
+  //   that show it (at start-up);
+  // - the settings' (settings/): the texts the four setting fields start with (at
+  //   construction), the frequency limit MaxFrq with the fields that show it (at start-up).
+  static std::vector<std::string> ComPortItems();
   static std::vector<std::string> WidthItems();
   void SetWaveformStartTexts();
   void StartWaveformWidth();

@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "app/main_form.h"
+#include "link/com_names.h"
 
 namespace korvane {
 
@@ -11,6 +12,12 @@ constexpr const char* kClosedStatus = "Comport = closed";
 constexpr const char* kOpenFailedBox = "Error : cant open port";
 
 }  // namespace
+
+std::vector<std::string> TForm1::ComPortItems() {
+  std::vector<std::string> items;
+  for (int n = 1; n <= kComPortCount; ++n) items.push_back(ComPortName(n));
+  return items;
+}
 
 void TForm1::BtnOpenClick(TObject*) {
   const std::string name = CB_ComPort.ItemText(CB_ComPort.ItemIndex());
