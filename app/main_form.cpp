@@ -13,6 +13,7 @@ TForm1::TForm1(AppServices& app)
       CB_ComPort("CB_ComPort", ComPortItems(), 0),
       ComPort(app),
       M_Waveform("M_Waveform", DesignWaveformText()),
+      // No width until SetWaveformStartTexts below picks the start width.
       CB_Width("CB_Width", WidthItems(), -1) {
   auto bind = [this](void (TForm1::*handler)(TObject*), TObject* sender) {
     return [this, handler, sender] { RunHandler(App, [&] { (this->*handler)(sender); }); };
