@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "link/serial_device.h"
 
 namespace korvane {

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "base/system_error.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "session/port_doctor.h"
 
 namespace korvane {

@@ -6,7 +6,7 @@
 
 #include "base/errors.h"
 #include "base/system_error.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "waveform/temporary_name.h"
 #include "waveform/waveform_file.h"
 

@@ -7,7 +7,7 @@
 
 #include <commctrl.h>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 
 namespace korvane::win32 {
 

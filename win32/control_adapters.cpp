@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "win32/accessibility.h"
 #include "win32/memo_adapter.h"
 

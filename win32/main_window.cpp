@@ -9,7 +9,7 @@
 
 #include "app/window_layout.h"
 #include "base/release.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "win32/accessibility.h"
 #include "win32/resources.h"
 #include "win32/waveform_menu.h"

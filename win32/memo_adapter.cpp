@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 
 namespace korvane::win32 {
 

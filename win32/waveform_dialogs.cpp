@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "win32/adapter.h"
 #include "win32/waveform_plot.h"
 

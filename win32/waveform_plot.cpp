@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 
 namespace korvane::win32 {
 

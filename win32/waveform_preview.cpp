@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "waveform/waveform_plot.h"
 #include "win32/waveform_plot.h"
 

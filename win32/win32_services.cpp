@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "app/handler_dispatch.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 
 namespace korvane::win32 {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "app/main_form.h"
 #include "tests/support/pty_peer.h"
+#include "app/main_form.h"
 
 namespace korvane {
 

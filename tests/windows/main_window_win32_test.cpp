@@ -17,7 +17,7 @@
 
 #include "app/window_layout.h"
 #include "base/release.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "tests/windows/wine.h"
 #include "win32/accessibility.h"
 #include "win32/main_window.h"

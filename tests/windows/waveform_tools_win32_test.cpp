@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "base/win32_text.h"
+#include "base/wide_text_win32.h"
 #include "tests/support/headless_services.h"
 #include "waveform/waveform_dialog_model.h"
 #include "waveform/waveform_shapes.h"
