@@ -4,6 +4,7 @@
 #include "cli/command_report.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "link/com_names.h"
 #include "session/exit_codes.h"
 #include "session/port_doctor.h"
 
@@ -139,12 +140,12 @@ nlohmann::json Json(const ComPortsReport& report) {
 }
 
 // What the listing tells of each port.
-const char* Summary(PortView view) {
-  return view == PortView::Opened
-             ? "For COM1 to COM20: the device each leads to and whether it is present, in use "
-               "or missing"
-             : "For COM1 to COM20: the device each leads to, what it is, whether you may open "
-               "it, who holds it, and what to do";
+std::string Summary(PortView view) {
+  return "For " + ComPortRange() +
+         (view == PortView::Opened
+              ? ": the device each leads to and whether it is present, in use or missing"
+              : ": the device each leads to, what it is, whether you may open it, who holds it, "
+                "and what to do");
 }
 
 }  // namespace

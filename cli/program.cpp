@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/number_options.h"
 #include "cli/output.h"
+#include "link/com_names.h"
 #include "session/exit_codes.h"
 
 namespace korvane::cli {
@@ -65,7 +66,7 @@ void SubcommandFooters(CLI::App& app) {
 std::unique_ptr<BoardLink> OpenBoard(EventLoop& loop, const GlobalOptions& global) {
   if (global.port.empty())
     throw Failure(kUsage, std::string("--port (or ") + kPortVariable +
-                              ") is required: COM1 to COM20 or a device path");
+                              ") is required: " + ComPortRange() + " or a device path");
   auto board = std::make_unique<BoardLink>(loop, global.port,
                                            std::chrono::milliseconds(global.pauseMs), global.pace);
   board->Open();
@@ -109,7 +110,8 @@ int RunCommandLine(int argc, char** argv) {
   app.fallthrough();
   app.require_subcommand(1);
   GlobalOptions global;
-  app.add_option("--port", global.port, "The board's port: COM1 to COM20, or a device path")
+  app.add_option("--port", global.port,
+                 "The board's port: " + ComPortRange() + ", or a device path")
       ->type_name("NAME")
       ->envname(kPortVariable);
   app.add_option("--pause", global.pauseMs,

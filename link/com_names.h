@@ -18,6 +18,11 @@ inline std::string ComPortName(int n) {
   return "COM" + std::to_string(n);
 }
 
+// "COM1 to COM20": the names as a help text lists them.
+inline std::string ComPortRange() {
+  return ComPortName(1) + " to " + ComPortName(kComPortCount);
+}
+
 // n for "COM1" .. "COM20", written exactly so; 0 for every other name.
 inline int ComPortNumber(const std::string& name) {
   for (int n = 1; n <= kComPortCount; ++n)
