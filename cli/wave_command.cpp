@@ -23,6 +23,14 @@ namespace {
 
 const std::map<std::string, char> kSeparators(kSeparatorNames.begin(), kSeparatorNames.end());
 
+// "a, b or c": the names as a help text lists them.
+std::string Listed(const std::vector<std::string>& names) {
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+  return text;
+}
+
 // The list as the memo holds it, so "> file.csv" makes a file the window loads; into the
 // file of --output as the window saves one, so a failed write leaves the old file as it was.
 int PrintList(const std::vector<int>& samples, const std::string& output) {
@@ -64,10 +72,7 @@ void AddGenerate(CLI::App* wave, Command& command) {
   };
   auto o = std::make_shared<Options>();
   std::vector<std::string> names(kWaveShapeNames.begin(), kWaveShapeNames.end());
-  sub->add_option("SHAPE", o->shape,
-                  "sine, triangle, square, rising, falling, dc, noise or formula")
-      ->required()
-      ->check(CLI::IsMember(names));
+  sub->add_option("SHAPE", o->shape, Listed(names))->required()->check(CLI::IsMember(names));
   ItemsOption(sub, o->items, "Number of values (default " + std::to_string(kStartTableSize) + ")");
   sub->add_option("--cycles", o->p.cycles, "Cycles over the list (default 1)")
       ->type_name("C")
@@ -126,9 +131,12 @@ void AddImport(CLI::App* wave, Command& command) {
          "The column to take, from 1 (default the first that holds a number, after a time column)")
       ->type_name("K")
       ->transform(WholeWithin(1, 1000));
+  std::vector<std::string> separators;
+  for (const auto& [name, separator] : kSeparatorNames) separators.push_back(name);
   sub->add_option("--separator", o->separator,
-                  "comma, semicolon, tab or blank (default the first of ; tab , that the file "
-                  "uses, else blanks); a comma that does not separate is a decimal comma")
+                  Listed(separators) +
+                      " (default the first of ; tab , that the file uses, else blanks); a comma "
+                      "that does not separate is a decimal comma")
       ->type_name("S")
       ->check(CLI::IsMember(kSeparators));
   CLI::Option* from = sub->add_option("--from", o->options.from,
