@@ -60,7 +60,7 @@ class TComPortN : public TObject {
  private:
   struct Impl;
   TaskPoster& poster_;
-  std::string port_ = "COM1";
+  std::string port_ = ComPortName(1);
   long opens_ = 0;
   std::unique_ptr<Impl> impl_;
 };
