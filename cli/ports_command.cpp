@@ -67,7 +67,7 @@ std::vector<Column> Columns(PortView view) {
 }
 
 std::string Table(const ComPortsReport& report) {
-  const std::vector<Column> columns = Columns(report.view);
+  const std::vector<Column> columns = Columns(kPortView);
   std::vector<std::string> headings;
   std::vector<size_t> widths;
   for (const Column& column : columns) {
@@ -130,7 +130,7 @@ nlohmann::json Json(const PortReport& r, PortView view) {
 
 nlohmann::json Json(const ComPortsReport& report) {
   nlohmann::json ports = nlohmann::json::array();
-  for (const PortReport& r : report.ports) ports.push_back(Json(r, report.view));
+  for (const PortReport& r : report.ports) ports.push_back(Json(r, kPortView));
   nlohmann::json out = {{"schema", kJsonSchema}, {"ports", ports}};
   if (report.modemManager) {
     nlohmann::json& modem = out["modem_manager"] = {{"running", report.modemManager->running}};

@@ -76,8 +76,8 @@ struct ModemManagerCheck {
   std::string hint;  // while it runs: the udev rule that keeps it away, with the board's ids
 };
 
+// What the doctor sees of every COM name, as closely as kPortView says.
 struct ComPortsReport {
-  PortView view = kPortView;
   std::vector<PortReport> ports;                  // COM1 to COM20, in order
   std::optional<ModemManagerCheck> modemManager;  // none where the system has none
 };
